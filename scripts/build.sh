@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds Veltrim into a build folder: build.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+jobs=$(nproc 2>/dev/null || echo 2)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S "$root" -B "$build" -DVELTRIM_WERROR=$werror "$@" >/dev/null
+cmake --build "$build" -j "$jobs"

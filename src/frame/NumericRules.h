@@ -1,0 +1,92 @@
+#pragma once
+// The number rules that every part of Veltrim shares: conversion of reals into
+// integer fields (round half to even, overflow is an error), Int and Fix, single
+// precision, the run-time error type with the descriptions the status bar shows,
+// and number text in the user's regional format.
+//
+// Nothing else in the program rounds, truncates or formats numbers by itself:
+// always come here.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace veltrim::num {
+
+// Error numbers and their descriptions as the status bar shows them.
+enum class ErrorCode : int {
+  InvalidProcedureCall = 5,  // "Invalid procedure call or argument"
+  Overflow = 6,              // "Overflow"
+  SubscriptOutOfRange = 9,   // "Subscript out of range"
+  DivisionByZero = 11,       // "Division by zero"
+  TypeMismatch = 13,         // "Type mismatch"
+};
+
+const char* describe(ErrorCode code);
+
+// An error of the running operation. Callers with an error trap catch it and
+// report description(); the others let it travel up.
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(ErrorCode code);
+  ErrorCode code() const noexcept { return code_; }
+  std::string description() const { return what(); }
+
+ private:
+  ErrorCode code_;
+};
+
+[[noreturn]] void raise(ErrorCode code);
+
+// Real to integer field: nearest integer, ties to even; Overflow outside the range
+// (NaN and infinities included).
+std::uint8_t toByte(double value);
+std::int16_t toInteger(double value);
+std::int32_t toLong(double value);
+std::int64_t toLongLong(double value);
+
+// Real to single precision; Overflow when the value is finite but beyond float's range.
+float toSingle(double value);
+
+// Int: the largest whole number not above value. Fix: value cut toward zero.
+double intPart(double value);
+double fix(double value);
+
+// a / b; Division by zero when b is 0 (also for 0 / 0).
+double divide(double a, double b);
+
+// Integer division and remainder of 16/32-bit fields after rounding each operand
+// to an integer (ties to even); Division by zero when the divisor rounds to 0.
+std::int32_t integerDivide(double a, double b);
+std::int32_t modulo(double a, double b);
+
+// The regional decimal separator used by text <-> number conversions. Starts as
+// the separator of the user's numeric locale (LC_NUMERIC); the start-up and the
+// tests may set it.
+const std::string& regionalDecimalSeparator();
+void setRegionalDecimalSeparator(std::string separator);
+
+// Number text in the regional format, as the system's own number-to-text
+// conversion writes it: no exponent for ordinary magnitudes, no trailing zeros,
+// no leading zero before the separator dropped ("0.5" stays "0,5" with ","),
+// a leading "-" for negatives.
+// formatSingle keeps 7 significant digits, formatDouble 15.
+std::string formatSingle(float value);
+std::string formatDouble(double value);
+std::string formatInteger(std::int64_t value);
+
+// True when text is a number by the locale-aware test: optional blanks, an
+// optional sign, digits with at most one regional decimal separator (at least one
+// digit), an optional exponent, optional trailing blanks. "True"/"False" are not
+// numbers here.
+bool isNumeric(std::string_view text);
+
+// Text to number by the regional format; Type mismatch when isNumeric is false.
+double parseNumber(std::string_view text);
+
+// The leading number of text read with "." as the decimal point: from its start up
+// to the first character that cannot continue a number; 0 when none.
+double leadingNumber(std::string_view text);
+
+}  // namespace veltrim::num

@@ -1,0 +1,101 @@
+#include "platform/QtMessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+namespace veltrim::platform {
+namespace {
+
+const char* iconName(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Critical: return "critical";
+    case MessageIcon::Exclamation: return "exclamation";
+    case MessageIcon::Information: return "information";
+    case MessageIcon::Question: return "question";
+    case MessageIcon::None: break;
+  }
+  return "none";
+}
+
+MessageAnswer firstButton(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::YesNo: return MessageAnswer::Yes;
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel: break;
+  }
+  return MessageAnswer::Ok;
+}
+
+MessageAnswer recordedAnswer(MessageButtons buttons) {
+  const char* answer = std::getenv("VELTRIM_MESSAGEBOX_ANSWER");
+  if (answer == nullptr) return firstButton(buttons);
+  const std::string_view a(answer);
+  if (a == "cancel") return MessageAnswer::Cancel;
+  if (a == "yes") return MessageAnswer::Yes;
+  if (a == "no") return MessageAnswer::No;
+  return MessageAnswer::Ok;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::Ok: break;
+  }
+  return QMessageBox::Ok;
+}
+
+MessageAnswer fromQt(int button) {
+  switch (button) {
+    case QMessageBox::Cancel: return MessageAnswer::Cancel;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    default: return MessageAnswer::Ok;
+  }
+}
+
+}  // namespace
+
+std::string describeMessageBox(const MessageBoxRequest& request) {
+  std::string text;
+  for (std::size_t i = 0; i < request.text.size(); ++i) {
+    const char c = request.text[i];
+    if (c == '\r' && i + 1 < request.text.size() && request.text[i + 1] == '\n') continue;
+    if (c == '\n' || c == '\r') {
+      text += "\\n";
+    } else {
+      text += c;
+    }
+  }
+  return request.title + "\t" + iconName(request.icon) + "\t" + text;
+}
+
+MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
+  if (const char* log = std::getenv("VELTRIM_MESSAGEBOX_LOG"); log != nullptr && *log != '\0') {
+    std::ofstream out(log, std::ios::app | std::ios::binary);
+    out << describeMessageBox(request) << '\n';
+    return recordedAnswer(request.buttons);
+  }
+  if (QApplication::instance() == nullptr) return firstButton(request.buttons);
+  const QString title = request.title.empty() ? QApplication::applicationName()
+                                              : QString::fromLocal8Bit(request.title);
+  QMessageBox box(qtIcon(request.icon), title, QString::fromLocal8Bit(request.text),
+                  qtButtons(request.buttons));
+  return fromQt(box.exec());
+}
+
+}  // namespace veltrim::platform

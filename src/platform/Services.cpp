@@ -1,0 +1,78 @@
+#include "platform/Services.h"
+
+#include <map>
+
+#include "platform/QtMessageBoxes.h"
+#include "platform/SystemClock.h"
+#include "platform/SystemProgramEnd.h"
+#include "platform/UnixIpcSystem.h"
+
+namespace veltrim::platform {
+namespace {
+
+template <typename Service>
+struct Slot {
+  Service* replacement = nullptr;
+};
+
+Slot<IpcSystem> ipcSlot;
+Slot<Clock> clockSlot;
+Slot<MessageBoxService> messageSlot;
+Slot<ProgramEnd> endSlot;
+
+std::map<int, std::function<void()>>& endCleanups() {
+  static std::map<int, std::function<void()>> cleanups;
+  return cleanups;
+}
+
+}  // namespace
+
+IpcSystem& ipcSystem() {
+  if (ipcSlot.replacement != nullptr) return *ipcSlot.replacement;
+  static UnixIpcSystem real;
+  return real;
+}
+
+Clock& clock() {
+  if (clockSlot.replacement != nullptr) return *clockSlot.replacement;
+  static SystemClock real;
+  return real;
+}
+
+MessageBoxService& messageBoxes() {
+  if (messageSlot.replacement != nullptr) return *messageSlot.replacement;
+  static QtMessageBoxes real;
+  return real;
+}
+
+ProgramEnd& programEnd() {
+  if (endSlot.replacement != nullptr) return *endSlot.replacement;
+  static SystemProgramEnd real;
+  return real;
+}
+
+void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
+void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
+void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
+void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement; }
+
+int registerEndCleanup(std::function<void()> cleanup) {
+  static int nextId = 1;
+  const int id = nextId++;
+  endCleanups().emplace(id, std::move(cleanup));
+  return id;
+}
+
+void unregisterEndCleanup(int id) { endCleanups().erase(id); }
+
+void runEndCleanups() {
+  auto& cleanups = endCleanups();
+  while (!cleanups.empty()) {
+    auto newest = std::prev(cleanups.end());
+    auto cleanup = std::move(newest->second);
+    cleanups.erase(newest);
+    cleanup();
+  }
+}
+
+}  // namespace veltrim::platform

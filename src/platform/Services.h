@@ -1,0 +1,41 @@
+#pragma once
+// Where the program finds its platform services. Each slot starts with the real
+// layer; tests put their doubles in with ScopedService.
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include "platform/Clock.h"
+#include "platform/IpcSystem.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ProgramEnd.h"
+
+namespace veltrim::platform {
+
+IpcSystem& ipcSystem();
+Clock& clock();
+MessageBoxService& messageBoxes();
+ProgramEnd& programEnd();
+
+// Clean-ups that must run even when the program ends at once (shared memory the
+// link created, for example). The returned id removes it again.
+int registerEndCleanup(std::function<void()> cleanup);
+void unregisterEndCleanup(int id);
+void runEndCleanups();
+
+// Replacing services (tests). nullptr restores the real one.
+void setIpcSystem(IpcSystem* replacement);
+void setClock(Clock* replacement);
+void setMessageBoxes(MessageBoxService* replacement);
+void setProgramEnd(ProgramEnd* replacement);
+
+// Shorthands for the calls the program makes all the time.
+inline MessageAnswer showMessage(MessageBoxRequest request) {
+  return messageBoxes().show(request);
+}
+[[noreturn]] inline void endProgram(int exitCode = 0) {
+  programEnd().endNow(exitCode);
+  std::abort();  // endNow never returns; this keeps the promise visible to the compiler
+}
+
+}  // namespace veltrim::platform

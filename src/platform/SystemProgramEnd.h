@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/ProgramEnd.h"
+
+namespace veltrim::platform {
+
+// Ends the process at once: the registered clean-ups run, then no destructor or
+// further event does.
+class SystemProgramEnd final : public ProgramEnd {
+ public:
+  [[noreturn]] void endNow(int exitCode) override;
+};
+
+}  // namespace veltrim::platform

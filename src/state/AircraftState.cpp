@@ -1,0 +1,10 @@
+#include "state/AircraftState.h"
+
+namespace veltrim::state {
+
+AircraftState& Aircraft() {
+  static AircraftState state;
+  return state;
+}
+
+}  // namespace veltrim::state

@@ -1,0 +1,56 @@
+#pragma once
+// Test doubles of the platform services, installed for the life of the object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace veltrim::test {
+
+// What endProgram throws under EndRecorder.
+struct ProgramEnded {
+  int exitCode;
+};
+
+// Makes endProgram throw ProgramEnded instead of ending the test process.
+class EndRecorder final : public platform::ProgramEnd {
+ public:
+  EndRecorder() { platform::setProgramEnd(this); }
+  ~EndRecorder() override { platform::setProgramEnd(nullptr); }
+  [[noreturn]] void endNow(int exitCode) override {
+    ++ends;
+    platform::runEndCleanups();
+    throw ProgramEnded{exitCode};
+  }
+  int ends = 0;
+};
+
+// Records every message box and answers it with `answer`.
+class MessageRecorder final : public platform::MessageBoxService {
+ public:
+  MessageRecorder() { platform::setMessageBoxes(this); }
+  ~MessageRecorder() override { platform::setMessageBoxes(nullptr); }
+  platform::MessageAnswer show(const platform::MessageBoxRequest& request) override {
+    boxes.push_back(request);
+    return answer;
+  }
+  std::vector<platform::MessageBoxRequest> boxes;
+  platform::MessageAnswer answer = platform::MessageAnswer::Ok;
+};
+
+// A clock whose sleeps only advance its count.
+class ManualClock final : public platform::Clock {
+ public:
+  ManualClock() { platform::setClock(this); }
+  ~ManualClock() override { platform::setClock(nullptr); }
+  void sleepMs(std::uint32_t milliseconds) override {
+    sleeps.push_back(milliseconds);
+    now += milliseconds;
+  }
+  std::uint32_t tickCount() override { return now; }
+  std::uint32_t now = 0;
+  std::vector<std::uint32_t> sleeps;
+};
+
+}  // namespace veltrim::test
