@@ -95,6 +95,11 @@ class clsFSUIPC {
 
   bool IsOpen() const { return m_pView != nullptr; }
 
+  // The bulk state reads: every request of one state read in one exchange
+  // (defined with the state reads, in state/BulkStateReads.cpp).
+  void PeekAll();
+  void PeekAllXPlane();
+
  private:
   struct PendingRead {
     std::uint32_t dataOffset;  // where the record's bytes stand in the block
