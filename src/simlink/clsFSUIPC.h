@@ -130,7 +130,7 @@ class clsFSUIPC {
   std::string ipcVersion_;
   std::int32_t offsetApHeading_ = 0x07CC;
   float factorApHeading_ = 182.0444f;
-  std::int32_t offsetMainBattery_ = 0;
+  std::int32_t offsetMainBattery_ = 0x281C;  // the battery switch; "Offsets.ini" may move it
 };
 
 // The program's one link, created on first use; released at Exit.
