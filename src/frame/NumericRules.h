@@ -53,11 +53,13 @@ float toSingle(double value);
 double intPart(double value);
 double fix(double value);
 
-// a / b; Division by zero when b is 0 (also for 0 / 0).
+// a / b; Division by zero when b is 0 (also for 0 / 0); Overflow when a finite
+// quotient would be infinite.
 double divide(double a, double b);
 
-// Integer division and remainder of 16/32-bit fields after rounding each operand
-// to an integer (ties to even); Division by zero when the divisor rounds to 0.
+// Integer division (cut toward zero) and remainder (sign of the dividend) of
+// 16/32-bit fields after rounding each operand to an integer (ties to even);
+// Division by zero when the divisor rounds to 0, Overflow for -2147483648 \ -1.
 std::int32_t integerDivide(double a, double b);
 std::int32_t modulo(double a, double b);
 
@@ -71,7 +73,11 @@ void setRegionalDecimalSeparator(std::string separator);
 // conversion writes it: no exponent for ordinary magnitudes, no trailing zeros,
 // no leading zero before the separator dropped ("0.5" stays "0,5" with ","),
 // a leading "-" for negatives.
-// formatSingle keeps 7 significant digits, formatDouble 15.
+// formatSingle keeps 7 significant digits, formatDouble 15. Both switch to E
+// notation (mantissa, "E", sign, at least two exponent digits: "1.234568E+08",
+// "1E-05") when the decimal exponent after rounding to those digits is below -4
+// or reaches the digit count: singles from 1E+07 up, doubles from 1E+15 up, both
+// below 0.0001. Zero (also -0) is "0".
 std::string formatSingle(float value);
 std::string formatDouble(double value);
 std::string formatInteger(std::int64_t value);
@@ -81,12 +87,17 @@ std::string formatInteger(std::int64_t value);
 // digit), an optional exponent, optional trailing blanks. "True"/"False" are not
 // numbers here.
 bool isNumeric(std::string_view text);
+// The same test with a given decimal separator (for example "." for file values).
+bool isNumeric(std::string_view text, std::string_view separator);
 
 // Text to number by the regional format; Type mismatch when isNumeric is false.
+// Magnitudes beyond a real's range raise Overflow; tiny ones become 0.
 double parseNumber(std::string_view text);
+double parseNumber(std::string_view text, std::string_view separator);
 
 // The leading number of text read with "." as the decimal point: from its start up
-// to the first character that cannot continue a number; 0 when none.
+// to the first character that cannot continue a number; 0 when none. Leading
+// blanks are skipped; an "E" continues the number only when digits follow it.
 double leadingNumber(std::string_view text);
 
 }  // namespace veltrim::num
