@@ -52,6 +52,11 @@ std::int32_t Shift(std::int32_t value, std::int32_t bits, bool left = false);
 
 class clsFSUIPC {
  public:
+  clsFSUIPC() = default;
+  ~clsFSUIPC() { IpcClose(); }
+  clsFSUIPC(const clsFSUIPC&) = delete;
+  clsFSUIPC& operator=(const clsFSUIPC&) = delete;
+
   std::int32_t FSUIPC_Version = 0;
   std::int32_t FSUIPC_FS_Version = 0;
   std::int32_t FSUIPC_Lib_Version = 0;
@@ -111,6 +116,9 @@ class clsFSUIPC {
   void IpcClose();
   void IpcReset();
   std::uint32_t QueuedBytes() const { return static_cast<std::uint32_t>(m_pNext - m_pView); }
+  bool CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads);
+  bool WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
+                  std::int32_t& result, const char* processErrorSeparator);
   [[noreturn]] void FailExchange(const std::string& statusText);
   bool ReportQueueFailure(const char* what, std::int32_t result);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/StatusSink.h"
 #include "platform/Services.h"
 
 namespace veltrim::test {
@@ -51,6 +52,25 @@ class ManualClock final : public platform::Clock {
   std::uint32_t tickCount() override { return now; }
   std::uint32_t now = 0;
   std::vector<std::uint32_t> sleeps;
+};
+
+// Records every status text instead of showing it.
+class StatusRecorder final : public frame::StatusSink {
+ public:
+  struct Entry {
+    int panel;
+    std::string text;
+  };
+  StatusRecorder() { frame::setStatusSink(this); }
+  ~StatusRecorder() override { frame::setStatusSink(nullptr); }
+  void SetStatusText(int id, const std::string& text) override { entries.push_back({id, text}); }
+  std::string last(int panel) const {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      if (it->panel == panel) return it->text;
+    }
+    return {};
+  }
+  std::vector<Entry> entries;
 };
 
 }  // namespace veltrim::test

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "simlink/clsFSUIPC.h"
+#include "simlink/FakeModule.h"
+#include "support/ServiceDoubles.h"
+
+namespace veltrim {
+namespace {
+
+using simlink::clsFSUIPC;
+
+constexpr std::uint32_t kVersion4974b = 0x49740002;
+constexpr std::uint32_t kFsxWord = 0xFADE0008;
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module.putLong(0x3304, kVersion4974b);
+    module.putLong(0x3308, kFsxWord);
+  }
+
+  bool connect() { return link.ConnectSimulator(); }
+
+  test::FakeModule module;
+  test::ManualClock clock;
+  test::MessageRecorder boxes;
+  test::StatusRecorder status;
+  test::EndRecorder end;
+  clsFSUIPC link;
+};
+
+TEST_F(LinkTest, AcceptedHandshakeNamesTheModuleAndTheSimulator) {
+  ASSERT_TRUE(connect());
+  EXPECT_EQ(link.IPCVersion(), "4.974b");
+  EXPECT_EQ(link.FSVersion(), "FSX");
+  EXPECT_EQ(link.FSUIPC_FS_Version, 8);
+  EXPECT_EQ(link.XPlane(), 0);
+  EXPECT_EQ(link.ModuleName(), "FSUIPC");
+  EXPECT_TRUE(boxes.boxes.empty());
+  // One handshake exchange, then the X-Plane probe.
+  EXPECT_EQ(module.sends, 2);
+  // The 16-bit atom travels widened with its sign, as a 32-bit value.
+  EXPECT_EQ(module.wParams.front(), 0xFFFFC001u);
+}
+
+TEST_F(LinkTest, VersionTextHasALetterOnlyWhenTheLowWordIsSet) {
+  module.putLong(0x3304, 0x49740000);
+  ASSERT_TRUE(connect());
+  EXPECT_EQ(link.IPCVersion(), "4.974");
+}
+
+struct Refusal {
+  const char* name;
+  std::uint32_t version;
+  std::uint32_t simulatorWord;
+  bool onlySimulatorWindow;  // the network client shows only the simulator's window
+  std::int32_t expectedResult;
+};
+
+class LinkRefusalTest : public LinkTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(LinkRefusalTest, IsReportedWithTheResultTextAndLeavesNothingOpen) {
+  const Refusal& r = GetParam();
+  module.putLong(0x3304, r.version);
+  module.putLong(0x3308, r.simulatorWord);
+  if (r.onlySimulatorWindow) module.windows = {"FS98MAIN"};
+
+  EXPECT_FALSE(connect());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].title, "Initialization error");
+  EXPECT_EQ(boxes.boxes[0].icon, platform::MessageIcon::Critical);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "FSUIPC Connection failed: " + simlink::LinkErrorTexts[static_cast<std::size_t>(r.expectedResult)]);
+  EXPECT_TRUE(module.liveMappings().empty());
+  EXPECT_EQ(module.liveAtoms(), 0u);
+  EXPECT_FALSE(link.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handshake, LinkRefusalTest,
+    ::testing::Values(Refusal{"OldModule", 0x19980004, kFsxWord, false, simlink::IPC_VERSION},
+                      Refusal{"WrongSimulatorWord", kVersion4974b, 0xFADF0008, false, simlink::IPC_VERSION},
+                      Refusal{"OldModuleThroughNetworkClient", 0x19980004, kFsxWord, true, simlink::IPC_RUNNING},
+                      Refusal{"NoAnswerInAllPasses", 0, 0, false, simlink::IPC_VERSION}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(LinkTest, OldestAcceptedModuleVersionConnects) {
+  module.putLong(0x3304, 0x19980005);
+  EXPECT_TRUE(connect());
+}
+
+TEST_F(LinkTest, HandshakeTriesTwentyFivePassesWhileTheModuleSaysNothing) {
+  module.putLong(0x3304, 0);
+  EXPECT_FALSE(connect());
+  EXPECT_EQ(module.sends, 25);
+}
+
+TEST_F(LinkTest, NoModuleWindowGivesResultTwo) {
+  module.windows.clear();
+  EXPECT_FALSE(connect());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "FSUIPC Connection failed: Cannot link to FSUIPC; Possible cause: FSUIPC not installed, "
+            "inaccessible, or wrong version");
+}
+
+TEST_F(LinkTest, XPlaneIsFoundThroughItsMarkerAndTheTextsStillNameFsuipc) {
+  module.memory[0x6FFF] = 1;
+  module.putLong(0x3308, 0xFADE0002);
+  ASSERT_TRUE(connect());
+  EXPECT_EQ(link.XPlane(), 1);
+  EXPECT_EQ(link.FSVersion(), "X-Plane");
+  EXPECT_EQ(link.ModuleName(), "XPUIPC");
+  EXPECT_NE(simlink::LinkErrorTexts[2].find("Cannot link to FSUIPC;"), std::string::npos);
+  EXPECT_EQ(simlink::LinkErrorTexts[7], "Incorrect version of FSUIPC, or not FSUIPC");
+  EXPECT_NE(simlink::LinkErrorTexts[14].find("or wrong FSUIPC"), std::string::npos);
+
+  // Messages and status texts say XPUIPC.
+  std::int32_t result = 0;
+  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
+  EXPECT_EQ(status.last(1), "XPUIPC Process errorCall cannot execute: no requests accumulated");
+}
+
+TEST_F(LinkTest, UnnamedSimulatorNumberStillConnects) {
+  module.putLong(0x3308, 0xFADE000E);
+  ASSERT_TRUE(connect());
+  EXPECT_EQ(link.FSVersion(), "Sim 14");
+}
+
+TEST_F(LinkTest, ConnectingAgainReplacesTheEarlierLink) {
+  ASSERT_TRUE(connect());
+  ASSERT_TRUE(connect());
+  EXPECT_EQ(module.liveMappings().size(), 1u);
+  EXPECT_EQ(module.liveAtoms(), 1u);
+}
+
+TEST_F(LinkTest, ReadLandsFromElementOneOfTheSharedBuffer) {
+  ASSERT_TRUE(connect());
+  module.memory[0x0AEC] = 2;
+  module.memory[0x0AED] = 9;
+  link.ReadOffsetBytes(0x0AEC, 2);
+  EXPECT_EQ(simlink::SharedReadBuffer, (std::vector<std::uint8_t>{0, 2, 9}));
+}
+
+TEST_F(LinkTest, RequestBlockRoomIsCheckedBeforeQueueing) {
+  ASSERT_TRUE(connect());
+  std::vector<std::uint8_t> big(0x8000);
+  std::int32_t result = 0;
+  bool ok = false;
+
+  link.IpcQueueRead(0, 32493, big.data(), result, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(result, simlink::IPC_SIZE);
+
+  link.IpcQueueRead(0, 32492, big.data(), result, ok);
+  EXPECT_TRUE(ok);
+  link.IpcQueueWrite(0, 0, big.data(), result, ok);  // no room left for even a header
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(result, simlink::IPC_SIZE);
+  link.IpcExchange(result, ok);
+  EXPECT_TRUE(ok);
+
+  link.IpcQueueWrite(0, 0x7F00 - 16, big.data(), result, ok);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(LinkTest, ReadsAreHandedOutInQueueOrderAndTheQueueEmptiesOnEveryExchange) {
+  ASSERT_TRUE(connect());
+  module.memory[0x100] = 1;
+  module.memory[0x200] = 2;
+  std::uint8_t same = 0;
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueRead(0x100, 1, &same, result, ok);
+  link.IpcQueueRead(0x200, 1, &same, result, ok);
+  link.IpcExchange(result, ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(same, 2);  // the later read overwrites the earlier
+
+  module.replyValue = 0;
+  link.IpcQueueRead(0x100, 1, &same, result, ok);
+  link.IpcExchange(result, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(result, simlink::IPC_DATA);
+  link.IpcExchange(result, ok);
+  EXPECT_EQ(result, simlink::IPC_NODATA);
+}
+
+TEST_F(LinkTest, FailedQueueLeavesTheQueueAsItWas) {
+  ASSERT_TRUE(connect());
+  module.memory[0x100] = 5;
+  std::uint8_t value = 0;
+  std::vector<std::uint8_t> big(0x8000);
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueRead(0x100, 1, &value, result, ok);
+  link.IpcQueueRead(0, 0x7F00, big.data(), result, ok);
+  ASSERT_FALSE(ok);
+  link.IpcExchange(result, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(value, 5);
+}
+
+TEST_F(LinkTest, ASendThatSucceedsOnlyAtItsLastRepetitionCompletesTheExchange) {
+  ASSERT_TRUE(connect());
+  const int before = module.sends;
+  clock.sleeps.clear();
+  module.scriptedSends.assign(10, platform::SendOutcome{false, 0, 104});
+  std::int32_t result = 0;
+  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  EXPECT_EQ(result, simlink::IPC_OK);
+  EXPECT_EQ(module.sends - before, 11);
+  EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>(10, 100));
+  EXPECT_EQ(module.memory[0x033C], 1);
+}
+
+TEST_F(LinkTest, AllSendsFailingGiveTimeOutOrSendFailureByTheLastErrorCode) {
+  ASSERT_TRUE(connect());
+  struct Case {
+    std::uint32_t lastError;
+    std::int32_t expected;
+  };
+  for (const Case c : {Case{0, simlink::IPC_TIMEOUT}, Case{104, simlink::IPC_SENDMSG}}) {
+    module.scriptedSends.assign(11, platform::SendOutcome{false, 0, c.lastError});
+    std::uint8_t value = 0;
+    std::int32_t result = 0;
+    bool ok = true;
+    link.IpcQueueRead(0, 1, &value, result, ok);
+    link.IpcExchange(result, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_TRUE(module.scriptedSends.empty());
+  }
+}
+
+TEST_F(LinkTest, FailedExchangesEndTheProgramWithTheirStatusText) {
+  ASSERT_TRUE(connect());
+  const std::string timedOut = simlink::LinkErrorTexts[simlink::IPC_TIMEOUT];
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    std::string status;
+  };
+  std::int32_t result = 0;
+  const std::vector<Case> cases = {
+      {"read", [&] { link.ReadOffsetBytes(0x3364, 1); }, "FSUIPC Process error " + timedOut},
+      {"double", [&] { link.WriteOffsetDouble(0x0560, 8, 1.0, result); }, "FSUIPC Process error " + timedOut},
+      {"byte", [&] { link.WriteOffsetByte(0x033C, 1, 1, result); }, "FSUIPC Process error" + timedOut},
+      {"integer", [&] { link.WriteOffsetInteger(0x0BC0, 2, 1, result); }, "FSUIPC Process error" + timedOut},
+      {"long", [&] { link.WriteOffsetLong(0x0BC0, 4, 1, result); }, "FSUIPC Process error" + timedOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(link.IsOpen() || connect());
+    module.scriptedSends.assign(11, platform::SendOutcome{false, 0, 0});
+    EXPECT_THROW(c.call(), test::ProgramEnded);
+    EXPECT_EQ(status.last(1), c.status);
+  }
+}
+
+TEST_F(LinkTest, BatchWithNothingQueuedEndsTheProgram) {
+  ASSERT_TRUE(connect());
+  std::int32_t result = 0;
+  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
+  EXPECT_EQ(result, simlink::IPC_NODATA);
+  EXPECT_EQ(status.last(1), "FSUIPC Process errorCall cannot execute: no requests accumulated");
+}
+
+TEST_F(LinkTest, QueuedWritesGoOutInOneExchange) {
+  ASSERT_TRUE(connect());
+  const int before = module.sends;
+  std::int32_t result = 0;
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -2, result));
+  ASSERT_TRUE(link.BatchProcess(result));
+  EXPECT_EQ(module.sends - before, 1);
+  EXPECT_EQ(module.memory[0x0BC0], 0x34);
+  EXPECT_EQ(module.memory[0x0BC1], 0x12);
+  EXPECT_EQ(module.memory[0x0BC4], 0xFE);
+  EXPECT_EQ(module.memory[0x0BC7], 0xFF);
+}
+
+TEST_F(LinkTest, WriteThatCannotBeQueuedIsReportedAndTheProgramGoesOn) {
+  // The link is not open.
+  std::int32_t result = 0;
+  EXPECT_FALSE(link.WriteOffsetLong(0x0BC0, 4, 1, result));
+  EXPECT_EQ(result, simlink::IPC_NOTOPEN);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].title, "FSUIPC Writing error");
+  EXPECT_EQ(boxes.boxes[0].text, "Writing: Call cannot execute, link not Open");
+  EXPECT_EQ(end.ends, 0);
+}
+
+TEST_F(LinkTest, ReadThatCannotBeQueuedEndsTheProgram) {
+  connect();
+  EXPECT_THROW(link.ReadOffsetBytes(0, 40000), test::ProgramEnded);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].title, "FSUIPC Reading error");
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Reading: Read or Write request cannot be added, memory for Process is full");
+}
+
+TEST_F(LinkTest, FatalEndReleasesTheSharedMemory) {
+  ASSERT_TRUE(connect());
+  ASSERT_EQ(module.liveMappings().size(), 1u);
+  std::int32_t result = 0;
+  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
+  EXPECT_TRUE(module.liveMappings().empty());
+}
+
+TEST(LinkShift, DividesTowardZero) {
+  EXPECT_EQ(simlink::Shift(0x49740002, 28), 4);
+  EXPECT_EQ(simlink::Shift(-17, 2), -4);
+}
+
+}  // namespace
+}  // namespace veltrim
