@@ -6,6 +6,7 @@
 #include "platform/SystemClock.h"
 #include "platform/SystemProgramEnd.h"
 #include "platform/UnixIpcSystem.h"
+#include "platform/XdgShell.h"
 
 namespace veltrim::platform {
 namespace {
@@ -19,6 +20,7 @@ Slot<IpcSystem> ipcSlot;
 Slot<Clock> clockSlot;
 Slot<MessageBoxService> messageSlot;
 Slot<ProgramEnd> endSlot;
+Slot<Shell> shellSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -51,10 +53,17 @@ ProgramEnd& programEnd() {
   return real;
 }
 
+Shell& shell() {
+  if (shellSlot.replacement != nullptr) return *shellSlot.replacement;
+  static XdgShell real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
 void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement; }
+void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

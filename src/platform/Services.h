@@ -9,6 +9,7 @@
 #include "platform/IpcSystem.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Shell.h"
 
 namespace veltrim::platform {
 
@@ -16,6 +17,7 @@ IpcSystem& ipcSystem();
 Clock& clock();
 MessageBoxService& messageBoxes();
 ProgramEnd& programEnd();
+Shell& shell();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -28,6 +30,7 @@ void setIpcSystem(IpcSystem* replacement);
 void setClock(Clock* replacement);
 void setMessageBoxes(MessageBoxService* replacement);
 void setProgramEnd(ProgramEnd* replacement);
+void setShell(Shell* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) {

@@ -73,4 +73,17 @@ class StatusRecorder final : public frame::StatusSink {
   std::vector<Entry> entries;
 };
 
+// Answers every request to open a document with `result` and records the targets.
+class ShellRecorder final : public platform::Shell {
+ public:
+  ShellRecorder() { platform::setShell(this); }
+  ~ShellRecorder() override { platform::setShell(nullptr); }
+  int openDocument(const std::string& target) override {
+    targets.push_back(target);
+    return result;
+  }
+  std::vector<std::string> targets;
+  int result = platform::kShellLaunched;
+};
+
 }  // namespace veltrim::test
