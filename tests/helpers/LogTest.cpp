@@ -4,6 +4,7 @@
 
 #include "frame/Log.h"
 #include "frame/ProgramFolder.h"
+#include "frame/StatusSink.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::frame {
@@ -37,6 +38,15 @@ TEST_F(LogTest, SwitchingLoggingOnMidRunLogsOnlyWhatFollows) {
   LoggingEnabled = 0;
   WriteLogIfEnabled("off again");
   EXPECT_EQ(log(), "always\r\nafter\r\n");
+}
+
+TEST_F(LogTest, StatusTextsWithoutAWindowAreLoggedOnlyWhileLoggingIsOn) {
+  SetStatusText(1, "Init IPC");
+  LoggingEnabled = 1;
+  SetStatusText(2, "FS Ready");
+  SetStatusText(1, "   ");
+  SetStatusText(1, "");
+  EXPECT_EQ(log(), "FS Ready\r\n");
 }
 
 TEST_F(LogTest, DeleteLogStartsAFreshRun) {
