@@ -1,24 +1,68 @@
 #pragma once
+// The real IPC layer on Linux.
+//
+// - A window is a Unix-domain stream socket "<runtime>/window-<CLASS>.sock" with a
+//   listener of the same user behind it; a socket file without a listener, or one
+//   whose listener runs under another account, is no window.
+// - Registered messages and global atoms live in per-user tables (NameTable).
+// - Mappings are POSIX shared-memory objects of mode 0600, created exclusively.
+// - A send is one request frame and one reply frame on a connection that stays
+//   open between sends. A time-out drops the connection, so a late reply can never
+//   be taken for the answer of a later send; the next send connects again.
+#include <vector>
+
 #include "platform/IpcSystem.h"
+#include "platform/IpcWire.h"
 
 namespace veltrim::platform {
 
-// The real IPC layer (placeholder until the socket layer lands: finds no window).
 class UnixIpcSystem final : public IpcSystem {
  public:
-  WindowHandle findWindow(std::string_view) override { return 0; }
-  std::uint32_t registerWindowMessage(std::string_view) override { return 0; }
-  Atom addGlobalAtom(std::string_view) override { return 0; }
-  void deleteGlobalAtom(Atom) override {}
-  std::string globalAtomName(Atom) override { return {}; }
-  MappingHandle createFileMapping(std::string_view, std::size_t) override { return 0; }
-  std::uint8_t* mapView(MappingHandle) override { return nullptr; }
-  void unmapView(std::uint8_t*) override {}
-  void closeMapping(MappingHandle) override {}
-  SendOutcome sendMessageTimeout(WindowHandle, std::uint32_t, std::uint64_t, std::int64_t,
-                                 std::uint32_t) override {
-    return {false, 0, 1};
-  }
+  UnixIpcSystem() = default;
+  ~UnixIpcSystem() override;
+  UnixIpcSystem(const UnixIpcSystem&) = delete;
+  UnixIpcSystem& operator=(const UnixIpcSystem&) = delete;
+
+  WindowHandle findWindow(std::string_view className) override;
+  std::uint32_t registerWindowMessage(std::string_view name) override;
+  Atom addGlobalAtom(std::string_view name) override;
+  void deleteGlobalAtom(Atom atom) override;
+  std::string globalAtomName(Atom atom) override;
+  MappingHandle createFileMapping(std::string_view name, std::size_t size) override;
+  std::uint8_t* mapView(MappingHandle mapping) override;
+  void unmapView(std::uint8_t* view) override;
+  void closeMapping(MappingHandle mapping) override;
+  SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                 std::int64_t lParam, std::uint32_t timeoutMs) override;
+
+ private:
+  struct Window {
+    std::string socketPath;
+    int fd = -1;  // the open connection, -1 between a broken one and the next send
+  };
+  struct Mapping {
+    std::string shmName;
+    int fd = -1;
+    std::size_t size = 0;
+  };
+  struct View {
+    std::uint8_t* address;
+    std::size_t size;
+  };
+
+  Window* windowOf(WindowHandle handle);
+  Mapping* mappingOf(MappingHandle handle);
+  void dropConnection(Window& window);
+
+  std::vector<Window> windows_;    // handle = index + 1; entries are reused per class
+  std::vector<Mapping> mappings_;  // handle = index + 1; a closed one keeps its slot
+  std::vector<View> views_;
+  std::uint32_t sequence_ = 0;
 };
+
+// Connects to the window socket at path and checks that its listener runs under
+// this user. The connected descriptor (close-on-exec), or -1 with errno set
+// (EACCES for a listener of another user).
+int ConnectWindowSocket(const std::string& path);
 
 }  // namespace veltrim::platform

@@ -1,0 +1,142 @@
+#pragma once
+// The module side of the IPC layer, for programs that stand in for the simulator's
+// module: it creates windows (listening sockets), answers each request with what a
+// handler decides, and gives the handler the client's shared memory behind an atom.
+//
+// Single-threaded: run() polls the windows, their clients and any watched
+// descriptor until requestStop(), which a signal handler may call.
+#include <sys/types.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <poll.h>
+
+#include "platform/IpcSystem.h"
+
+namespace veltrim::platform {
+
+// Listens (non-blocking, close-on-exec) on a socket file of mode 0600. A stale
+// socket file is replaced; one with a live listener is left alone (EADDRINUSE), and
+// so is any other kind of file (EEXIST). The descriptor or -1 with errno; device and
+// inode identify the file for RemoveSocketFile.
+int ListenOnSocketFile(const std::string& path, dev_t* device, ino_t* inode);
+// Removes the socket file unless another program has replaced it since.
+void RemoveSocketFile(const std::string& path, dev_t device, ino_t inode);
+
+class IpcServer {
+ public:
+  struct Request {
+    std::uint32_t message;
+    std::uint64_t wParam;
+    std::int64_t lParam;
+    std::size_t window;  // index of the window in the order of createWindow
+  };
+  enum class Disposition {
+    Reply,   // answer with value
+    Ignore,  // read the request and never answer (the sender times out)
+    Drop,    // close that client's connection at once (the sender sees an error)
+  };
+  struct Answer {
+    Disposition disposition = Disposition::Reply;
+    std::uint32_t value = 0;
+  };
+  using Handler = std::function<Answer(const Request&)>;
+
+  // A client's shared memory, mapped read-write; data is nullptr when unavailable.
+  struct ClientMemory {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+  };
+
+  IpcServer();
+  ~IpcServer();
+  IpcServer(const IpcServer&) = delete;
+  IpcServer& operator=(const IpcServer&) = delete;
+
+  // Listens on "<runtime>/window-<CLASS>.sock" (mode 0600). A stale socket file is
+  // replaced; a live window of that class is left alone (false, errno EADDRINUSE).
+  bool createWindow(std::string_view className);
+  // Closes every window and client and removes the socket files.
+  void closeWindows();
+
+  void setHandler(Handler handler) { handler_ = std::move(handler); }
+
+  // Further descriptors for the loop (a control socket): onReadable runs when fd is
+  // readable or hung up. Callbacks may watch and unwatch descriptors.
+  void watch(int fd, std::function<void()> onReadable);
+  void unwatch(int fd);
+
+  // Serves until requestStop(). False when polling fails.
+  bool run();
+  // One round of the loop, waiting up to timeoutMs (-1: no bound).
+  bool runOnce(int timeoutMs);
+  // Async-signal-safe.
+  void requestStop();
+  bool stopRequested() const { return stop_ != 0; }
+
+  // Closes every client connection; while refusing, new clients are closed as soon
+  // as they connect.
+  void dropClients();
+  void refuseClients(bool refuse) { refusing_ = refuse; }
+  std::size_t clientCount() const { return clients_.size(); }
+
+  // The name stored under atom and the shared memory of that name, mapped once and
+  // kept; the atom table is looked at again only after it changes.
+  ClientMemory memoryForAtom(Atom atom);
+
+ private:
+  struct Window {
+    std::string path;
+    int fd;
+    dev_t device;
+    ino_t inode;
+  };
+  struct Client {
+    int fd;
+    std::size_t window;
+    unsigned char pending[24];
+    std::size_t got;
+  };
+  struct Watch {
+    int fd;
+    std::function<void()> onReadable;
+  };
+  struct Mapped {
+    std::string name;
+    dev_t device;
+    ino_t inode;
+    std::uint8_t* data;
+    std::size_t size;
+  };
+  struct AtomBinding {
+    Atom atom;
+    std::size_t mapped;
+  };
+
+  void acceptClient(std::size_t window);
+  // False when the client must go.
+  bool serveClient(Client& client);
+  void closeClient(std::size_t index);
+  std::size_t mapByName(const std::string& name);  // index in mapped_, or npos
+
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  volatile std::sig_atomic_t stop_ = 0;
+  bool refusing_ = false;
+  Handler handler_;
+  std::vector<Window> windows_;
+  std::vector<Client> clients_;
+  std::vector<Watch> watches_;
+  std::vector<pollfd> pollSet_;
+  std::vector<Mapped> mapped_;
+  std::vector<AtomBinding> bindings_;
+  int atomTableFd_ = -1;
+  std::uint64_t atomGeneration_ = 0;
+};
+
+}  // namespace veltrim::platform

@@ -1,0 +1,44 @@
+#pragma once
+// Where the two sides of the link meet: the socket file of each window, the names
+// of shared-memory objects, the per-user tables, and the frames on the sockets.
+// Everything lives in RuntimeFolder(), so separate runtime folders never see each
+// other (tests run in parallel, each with its own folder).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veltrim::platform {
+
+// Registered messages and global atoms are numbered like the system's: from 0xC000.
+inline constexpr std::uint32_t kFirstSharedNumber = 0xC000;
+inline constexpr std::uint32_t kLastSharedNumber = 0xFFFF;
+
+// "<runtime>/window-<CLASS>.sock"; empty when the class name cannot be a file name
+// (empty, a '/', a control character, or too long for a socket address).
+std::string WindowSocketPath(std::string_view className);
+
+// A POSIX shared-memory name for a mapping name such as "FSASMLIB:IPC:1A2B:1":
+// "/veltrim-<uid>-<hash of the runtime folder>-<name, '/' replaced>". Empty when
+// the name is empty, holds a NUL, or would be too long.
+std::string SharedMemoryName(std::string_view mappingName);
+
+std::string MessageTablePath();
+std::string AtomTablePath();
+
+// One request on a window socket and its answer. Both ends run on the same
+// machine, so the fields travel in native byte order.
+struct RequestFrame {
+  std::uint32_t message;
+  std::uint32_t sequence;
+  std::uint64_t wParam;
+  std::int64_t lParam;
+};
+static_assert(sizeof(RequestFrame) == 24);
+
+struct ReplyFrame {
+  std::uint32_t sequence;
+  std::uint32_t value;
+};
+static_assert(sizeof(ReplyFrame) == 8);
+
+}  // namespace veltrim::platform

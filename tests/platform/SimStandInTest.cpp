@@ -1,0 +1,246 @@
+// The module stand-in against the real IPC layer: the request block, the journal,
+// the faults, the modes and the scenario files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "StandInLink.h"
+#include "support/SimStandIn.h"
+
+namespace veltrim {
+namespace {
+
+using test::BlockBuilder;
+using test::JournalEntry;
+using test::SimStandIn;
+using test::StandInLink;
+using Bytes = std::vector<std::uint8_t>;
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+TEST(SimStandIn, AnswersReadsAndWritesInTheOrderOfTheBlock) {
+  SimStandIn sim;
+  StandInLink link;
+  BlockBuilder block;
+  block.read(0x3304, 4).read(0x3308, 4).write(0x0BC8, {0xFF, 0x7F}).read(0x0BC8, 2).end();
+
+  const auto outcome = link.exchange(block);
+
+  ASSERT_TRUE(outcome.delivered);
+  EXPECT_EQ(outcome.reply, 1u);
+  EXPECT_EQ(link.bytesAt(16, 4), (Bytes{0x02, 0x00, 0x74, 0x49}));
+  EXPECT_EQ(link.bytesAt(36, 4), (Bytes{0x08, 0x00, 0xDE, 0xFA}));
+  EXPECT_EQ(link.bytesAt(70, 2), (Bytes{0xFF, 0x7F}));  // the read behind the write sees it
+  EXPECT_EQ(sim.get(0x0BC8, 2), 0x7FFFu);
+  EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{{0x0BC8, 2, {0xFF, 0x7F}}}));
+}
+
+TEST(SimStandIn, JournalsEveryWriteAndCanBeEmptied) {
+  SimStandIn sim;
+  StandInLink link;
+  ASSERT_EQ(link.exchange(BlockBuilder().write(0x330A, {0, 0}).end()).reply, 1u);
+  sim.clearJournal();
+  BlockBuilder block;
+  block.write(0x033C, {0x01}).write(0x0560, {1, 2, 3, 4, 5, 6, 7, 8}).end();
+  ASSERT_EQ(link.exchange(block).reply, 1u);
+  ASSERT_EQ(link.exchange(BlockBuilder().write(0x033C, {0x00}).end()).reply, 1u);
+
+  EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{{0x033C, 1, {0x01}},
+                                                      {0x0560, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
+                                                      {0x033C, 1, {0x00}}}));
+}
+
+TEST(SimStandIn, RefusesMalformedBlocksWholeAndKeepsServing) {
+  SimStandIn sim;
+  StandInLink link;
+  struct Case {
+    const char* what;
+    BlockBuilder block;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"unknown id", BlockBuilder().write(0x033C, {0x01}).put(7).put(0x3304).put(4).end()});
+  cases.push_back({"read past 0x7F00", BlockBuilder().write(0x033C, {0x01}).read(0x0000, 0x7F00 - 16)});
+  cases.push_back({"end mark past 0x7F00", BlockBuilder().read(0x0000, 0x7F00 - 19)});
+  cases.push_back({"offset range past 64 KiB", BlockBuilder().write(0x033C, {0x01}).read(0xFFFF, 2).end()});
+  cases.push_back({"size field near 2^32", BlockBuilder().write(0x033C, {0x01}).put(1).put(0x10).put(0xFFFFFFF0u).put(0).end()});
+  for (const Case& c : cases) {
+    const auto outcome = link.exchange(c.block);
+    EXPECT_TRUE(outcome.delivered) << c.what;
+    EXPECT_NE(outcome.reply, 1u) << c.what;
+  }
+  // Nothing of a refused block was done.
+  EXPECT_EQ(sim.get(0x033C, 1), 0u);
+  EXPECT_TRUE(sim.journal().empty());
+
+  // Only the low 16 bits name the record; the largest accepted read still works.
+  BlockBuilder good;
+  good.put(0xABCD0001).put(0x3304).put(4).put(0);
+  good.bytes.resize(good.bytes.size() + 4);
+  good.read(0x0000, 0x7F00 - 20 - 24).end();
+  const auto outcome = link.exchange(good);
+  ASSERT_TRUE(outcome.delivered);
+  EXPECT_EQ(outcome.reply, 1u);
+  EXPECT_EQ(link.bytesAt(16, 4), (Bytes{0x02, 0x00, 0x74, 0x49}));
+}
+
+TEST(SimStandIn, AnswersZeroForAnUnknownAtomOrAnotherMessage) {
+  SimStandIn sim;
+  StandInLink link;
+  std::memcpy(link.view, BlockBuilder().read(0x3304, 4).end().bytes.data(), 24);
+  const platform::Atom unknown = link.atom == 0xFFFF ? 0xC000 : link.atom + 1;
+  auto outcome = link.ipc.sendMessageTimeout(link.window, link.message, unknown, 0, 2000);
+  ASSERT_TRUE(outcome.delivered);
+  EXPECT_EQ(outcome.reply, 0u);
+  outcome = link.ipc.sendMessageTimeout(link.window, link.ipc.registerWindowMessage("Other"), link.atom, 0, 2000);
+  ASSERT_TRUE(outcome.delivered);
+  EXPECT_EQ(outcome.reply, 0u);
+  // The atom widened with its sign, as the link sends it, is the same atom.
+  const auto widened = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(link.atom)));
+  EXPECT_EQ(link.ipc.sendMessageTimeout(link.window, link.message, widened, 0, 2000).reply, 1u);
+}
+
+TEST(SimStandIn, TimeoutFaultGivesNoErrorCodeAndALaterSendIsAnswered) {
+  SimStandIn sim;
+  StandInLink link;
+  const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
+  sim.fault("timeout");
+  const auto timedOut = link.exchange(block, 50);
+  EXPECT_FALSE(timedOut.delivered);
+  EXPECT_EQ(timedOut.errorCode, 0u);
+
+  sim.fault("none");
+  const auto answered = link.exchange(block);
+  EXPECT_TRUE(answered.delivered);
+  EXPECT_EQ(answered.reply, 1u);
+}
+
+TEST(SimStandIn, DroppedAndRefusedSendsReportAnErrorCode) {
+  SimStandIn sim;
+  StandInLink link;
+  const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
+  sim.fault("drop");
+  for (int i = 0; i < 2; ++i) {  // the open connection, then a fresh one
+    const auto outcome = link.exchange(block, 1000);
+    EXPECT_FALSE(outcome.delivered);
+    EXPECT_NE(outcome.errorCode, 0u);
+  }
+  sim.fault("refuse 2");
+  for (int i = 0; i < 2; ++i) {
+    const auto outcome = link.exchange(block, 1000);
+    EXPECT_FALSE(outcome.delivered);
+    EXPECT_NE(outcome.errorCode, 0u);
+  }
+  EXPECT_EQ(link.exchange(block, 1000).reply, 1u);
+}
+
+TEST(SimStandIn, ModesShowTheirWindowsAndModule) {
+  struct Case {
+    const char* mode;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+    std::uint64_t xplaneByte;
+  };
+  const std::vector<Case> cases = {
+      {"fsuipc", {"UIPCMAIN", "FS98MAIN"}, {"X-System"}, 0},
+      {"wideclient", {"FS98MAIN"}, {"UIPCMAIN", "X-System"}, 0},
+      {"xpuipc", {"UIPCMAIN", "X-System"}, {"FS98MAIN"}, 1},
+  };
+  for (const Case& c : cases) {
+    SimStandIn sim(test::SimStandInOptions().withMode(c.mode));
+    platform::UnixIpcSystem ipc;
+    for (const char* name : c.present) EXPECT_NE(ipc.findWindow(name), 0u) << c.mode << " " << name;
+    for (const char* name : c.absent) EXPECT_EQ(ipc.findWindow(name), 0u) << c.mode << " " << name;
+    EXPECT_EQ(sim.get(0x6FFF, 1), c.xplaneByte) << c.mode;
+  }
+}
+
+TEST(SimStandIn, HandshakeOptionsSetTheModuleAndSimulatorWords) {
+  SimStandIn sim(test::SimStandInOptions().withSim(10).withModuleVersion(0x19980004));
+  EXPECT_EQ(sim.get(0x3304, 4), 0x19980004u);
+  EXPECT_EQ(sim.get(0x3308, 4), 0xFADE000Au);
+  SimStandIn raw(test::SimStandInOptions().withSimWord(0x12340008));
+  EXPECT_EQ(raw.get(0x3308, 4), 0x12340008u);
+}
+
+TEST(SimStandIn, LoadsEveryKindOfScenarioLineAndTheCommandLineWins) {
+  const std::string path = testing::TempDir() + "/every-kind-" + std::to_string(getpid()) + ".sim";
+  {
+    std::ofstream file(path);
+    file << "# a comment\n\n"
+            "0x0BC8 2 32767\n"
+            "3016 1 -1          # decimal offset 0x0BC8, a trailing comment\n"
+            "0x0100 8 1.5\n"
+            "0x0108 4 -2.25\n"
+            "0x0110 4 0xFADE0001\n"
+            "0x3C00 string  Cessna 172  \n"
+            "0x0200 bytes 01 ff 0A0b\n"
+            "0x3308 4 0xFADE0003\n"
+            "0x3304 4 0x11111111\n";
+  }
+  SimStandIn sim(test::SimStandInOptions().withSim(9).withScenario(path));
+  std::remove(path.c_str());
+  EXPECT_EQ(sim.get(0x0BC8, 2), 0x7FFFu);  // the second line set only the low byte
+  EXPECT_DOUBLE_EQ(sim.getReal(0x0100, 8), 1.5);
+  EXPECT_DOUBLE_EQ(sim.getReal(0x0108, 4), -2.25);
+  EXPECT_EQ(sim.get(0x0110, 4), 0xFADE0001u);
+  EXPECT_EQ(sim.getBytes(0x3C00, 11), (Bytes{'C', 'e', 's', 's', 'n', 'a', ' ', '1', '7', '2', 0}));
+  EXPECT_EQ(sim.getBytes(0x0200, 4), (Bytes{0x01, 0xFF, 0x0A, 0x0B}));
+  EXPECT_EQ(sim.get(0x3308, 4), 0xFADE0009u);  // given on the command line
+  EXPECT_EQ(sim.get(0x3304, 4), 0x11111111u);  // only defaulted: the scenario's stays
+}
+
+TEST(SimStandIn, RefusesToStartOnABadScenarioLineAndNamesIt) {
+  const std::vector<std::string> badLines = {"0x0BC8 2 70000", "0x0BC8 3 1", "0x0BC8 2 1.5", "0xFFFF 2 0",
+                                             "0x10000 1 0", "0x0200 bytes 0G", "nonsense"};
+  for (const std::string& line : badLines) {
+    const std::string path = testing::TempDir() + "/bad-" + std::to_string(getpid()) + ".sim";
+    std::ofstream(path) << "0x0100 1 1\n" << line << "\n";
+    try {
+      SimStandIn sim(test::SimStandInOptions().withScenario(path));
+      ADD_FAILURE() << "started with: " << line;
+    } catch (const std::runtime_error& failure) {
+      EXPECT_NE(std::string(failure.what()).find(path + ":2:"), std::string::npos) << failure.what();
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(SimStandIn, DemoScenarioIsAParkedReadyAircraft) {
+  SimStandIn sim(test::SimStandInOptions().withScenario("demo.sim"));
+  EXPECT_EQ(sim.get(0x3364, 1), 0u);
+  EXPECT_EQ(sim.get(0x0AEC, 1), 1u);
+  EXPECT_EQ(sim.get(0x02BC, 4), 0u);
+}
+
+TEST(SimStandIn, StopsOnSigtermAndRemovesItsSockets) {
+  SimStandIn sim;
+  const std::string folder = sim.runtimeFolder();
+  const std::vector<std::string> sockets = {folder + "/window-UIPCMAIN.sock", folder + "/window-FS98MAIN.sock",
+                                            sim.controlPath()};
+  for (const std::string& path : sockets) ASSERT_TRUE(exists(path)) << path;
+  StandInLink link;  // a connected client must not hold it up
+
+  const int status = sim.stop();
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const std::string& path : sockets) EXPECT_FALSE(exists(path)) << path;
+  platform::UnixIpcSystem ipc;
+  EXPECT_EQ(ipc.findWindow("UIPCMAIN"), 0u);
+}
+
+TEST(SimStandIn, ControlCommandErrorsAreAnswered) {
+  SimStandIn sim;
+  for (const char* line : {"bogus", "set 0x0100 2", "get 0xFFFF 2", "getreal 0x10 2", "fault sometimes"}) {
+    EXPECT_THROW(sim.command(line), std::runtime_error) << line;
+  }
+  EXPECT_EQ(sim.command("ping"), "");
+}
+
+}  // namespace
+}  // namespace veltrim

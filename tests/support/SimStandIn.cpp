@@ -1,0 +1,216 @@
+#include "support/SimStandIn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "ControlClient.h"
+#include "TestPaths.h"
+
+extern char** environ;
+
+namespace veltrim::test {
+namespace {
+
+constexpr auto kReadyBound = std::chrono::seconds(10);
+constexpr auto kStopBound = std::chrono::seconds(5);
+constexpr auto kPollStep = std::chrono::milliseconds(5);
+constexpr int kCommandTimeoutMs = 5000;
+
+std::string hex32(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+std::string offsetText(std::uint32_t offset) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", offset);
+  return text;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+SimStandIn::SimStandIn(SimStandInOptions options)
+    : controlPath_(folder_.path() + "/veltrim-sim.control"),
+      journalPath_(folder_.path() + "/journal.txt"),
+      readyPath_(folder_.path() + "/ready"),
+      logPath_(folder_.path() + "/veltrim-sim.log") {
+  try {
+    start(options);
+    waitUntilReady();
+  } catch (...) {
+    stop();  // the destructor of a half-made object does not run
+    throw;
+  }
+}
+
+SimStandIn::~SimStandIn() { stop(); }
+
+void SimStandIn::start(const SimStandInOptions& options) {
+  std::vector<std::string> arguments = {kSimStandInPath, "--mode", options.mode, "--control", controlPath_,
+                                        "--journal", journalPath_, "--ready-file", readyPath_};
+  if (options.sim) arguments.insert(arguments.end(), {"--sim", std::to_string(*options.sim)});
+  if (options.simWord) arguments.insert(arguments.end(), {"--sim-word", hex32(*options.simWord)});
+  if (options.moduleVersion) arguments.insert(arguments.end(), {"--module-version", hex32(*options.moduleVersion)});
+  if (!options.scenario.empty()) {
+    const bool bareName = options.scenario.find('/') == std::string::npos;
+    arguments.insert(arguments.end(),
+                     {"--scenario", bareName ? std::string(kScenarioDir) + "/" + options.scenario : options.scenario});
+  }
+  arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  const int failed = posix_spawn(&pid_, kSimStandInPath, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    pid_ = -1;
+    throw std::runtime_error(std::string("cannot start ") + kSimStandInPath);
+  }
+}
+
+void SimStandIn::waitUntilReady() {
+  const auto deadline = std::chrono::steady_clock::now() + kReadyBound;
+  while (access(readyPath_.c_str(), F_OK) != 0) {
+    if (!running()) throw std::runtime_error("veltrim-sim ended before it was ready: " + log());
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("veltrim-sim was not ready in time: " + log());
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+std::string SimStandIn::log() const {
+  std::ifstream file(logPath_);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool SimStandIn::running() {
+  if (pid_ < 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+int SimStandIn::stop() {
+  if (!running()) return status_;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kStopBound;
+  while (running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      status_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return status_;
+}
+
+std::string SimStandIn::command(std::string_view line) {
+  std::string error;
+  const auto answer = sim::SendControlCommand(controlPath_, line, kCommandTimeoutMs, error);
+  if (!answer) throw std::runtime_error("veltrim-sim control: " + error);
+  if (answer->rfind("ok", 0) != 0) {
+    throw std::runtime_error("veltrim-sim refused \"" + std::string(line) + "\": " + *answer);
+  }
+  return answer->size() > 3 ? answer->substr(3) : std::string();
+}
+
+void SimStandIn::set(std::uint32_t offset, int size, std::int64_t value) {
+  command("set " + offsetText(offset) + " " + std::to_string(size) + " " + std::to_string(value));
+}
+
+void SimStandIn::setReal(std::uint32_t offset, int size, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  std::string real = text;
+  if (real.find_first_of(".eEn") == std::string::npos) real += ".0";  // keep it a real
+  command("set " + offsetText(offset) + " " + std::to_string(size) + " " + real);
+}
+
+void SimStandIn::setBytes(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
+  std::string line = "setbytes " + offsetText(offset);
+  char text[4];
+  for (const std::uint8_t byte : bytes) {
+    std::snprintf(text, sizeof text, " %02X", byte);
+    line += text;
+  }
+  command(line);
+}
+
+void SimStandIn::setString(std::uint32_t offset, std::string_view text) {
+  command("setstring " + offsetText(offset) + " " + std::string(text));
+}
+
+std::uint64_t SimStandIn::get(std::uint32_t offset, int size) {
+  return std::stoull(command("get " + offsetText(offset) + " " + std::to_string(size)));
+}
+
+double SimStandIn::getReal(std::uint32_t offset, int size) {
+  return std::stod(command("getreal " + offsetText(offset) + " " + std::to_string(size)));
+}
+
+std::vector<std::uint8_t> SimStandIn::getBytes(std::uint32_t offset, std::size_t count) {
+  std::istringstream words(command("getbytes " + offsetText(offset) + " " + std::to_string(count)));
+  std::vector<std::uint8_t> bytes;
+  for (std::string word; words >> word;) bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+  return bytes;
+}
+
+void SimStandIn::fault(std::string_view kind) { command("fault " + std::string(kind)); }
+
+std::vector<JournalEntry> SimStandIn::journal() const {
+  std::ifstream file(journalPath_);
+  std::vector<JournalEntry> entries;
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    std::string offset;
+    std::string hex;
+    JournalEntry entry;
+    if (!(fields >> offset >> entry.size >> hex)) continue;
+    entry.offset = static_cast<std::uint32_t>(std::stoul(offset, nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      entry.bytes.push_back(static_cast<std::uint8_t>(hexDigit(hex[i]) * 16 + hexDigit(hex[i + 1])));
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+void SimStandIn::clearJournal() {
+  // The stand-in appends (O_APPEND), so emptying the file under it is safe.
+  if (truncate(journalPath_.c_str(), 0) != 0) throw std::runtime_error("cannot empty the journal");
+}
+
+}  // namespace veltrim::test

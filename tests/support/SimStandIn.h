@@ -1,0 +1,105 @@
+#pragma once
+// Runs the simulator module stand-in (veltrim-sim) for one test.
+//
+// The stand-in runs as a child process in a private runtime folder, which also
+// becomes VELTRIM_RUNTIME_DIR of the test process for the fixture's life, so the
+// link in the test and any Veltrim program the test starts find it. The
+// constructor returns once the stand-in is ready (or throws); the destructor stops
+// it (SIGTERM, then SIGKILL after a bound), restores the environment and removes
+// the folder.
+//
+//   test::SimStandIn sim(test::SimStandInOptions().withSim(10).withScenario("demo.sim"));
+//   ASSERT_TRUE(SimLink().ConnectSimulator());
+//   sim.clearJournal();                      // drop the handshake's write to 0x330A
+//   ... code under test writes ...
+//   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x033C, 1, {0x01}}}));
+//   EXPECT_EQ(sim.get(0x0BC8, 2), 32767u);
+//
+// Failures to reach the stand-in throw std::runtime_error, which fails the test.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/ScopedRuntimeFolder.h"
+
+namespace veltrim::test {
+
+struct SimStandInOptions {
+  std::string mode = "fsuipc";                  // "fsuipc", "wideclient" or "xpuipc"
+  std::optional<int> sim;                       // the simulator number (default 8)
+  std::optional<std::uint32_t> simWord;         // the whole simulator word instead
+  std::optional<std::uint32_t> moduleVersion;   // default 0x49740002
+  std::string scenario;                         // a path, or a file name in kScenarioDir
+  std::vector<std::string> extraArguments;
+
+  SimStandInOptions& withMode(std::string value) { mode = std::move(value); return *this; }
+  SimStandInOptions& withSim(int value) { sim = value; return *this; }
+  SimStandInOptions& withSimWord(std::uint32_t value) { simWord = value; return *this; }
+  SimStandInOptions& withModuleVersion(std::uint32_t value) { moduleVersion = value; return *this; }
+  SimStandInOptions& withScenario(std::string value) { scenario = std::move(value); return *this; }
+  SimStandInOptions& withArgument(std::string value) { extraArguments.push_back(std::move(value)); return *this; }
+};
+
+// One write a client made, as the stand-in's journal shows it.
+struct JournalEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  bool operator==(const JournalEntry&) const = default;
+};
+
+class SimStandIn {
+ public:
+  explicit SimStandIn(SimStandInOptions options = {});
+  ~SimStandIn();
+  SimStandIn(const SimStandIn&) = delete;
+  SimStandIn& operator=(const SimStandIn&) = delete;
+
+  const std::string& runtimeFolder() const { return folder_.path(); }
+  const std::string& controlPath() const { return controlPath_; }
+  pid_t pid() const { return pid_; }
+
+  // Memory edits (not journaled) and reads. Sizes as in the scenario format.
+  void set(std::uint32_t offset, int size, std::int64_t value);
+  void setReal(std::uint32_t offset, int size, double value);
+  void setBytes(std::uint32_t offset, const std::vector<std::uint8_t>& bytes);
+  void setString(std::uint32_t offset, std::string_view text);  // with its NUL
+  std::uint64_t get(std::uint32_t offset, int size);            // unsigned, little-endian
+  double getReal(std::uint32_t offset, int size);
+  std::vector<std::uint8_t> getBytes(std::uint32_t offset, std::size_t count);
+
+  // "none", "timeout" (stop answering), "drop" (close clients, refuse new ones),
+  // "refuse N" (drop the next N sends at once, then answer).
+  void fault(std::string_view kind);
+
+  // Any control command; returns the answer after "ok" (throws on "error ...").
+  std::string command(std::string_view line);
+
+  std::vector<JournalEntry> journal() const;
+  void clearJournal();
+
+  // Stops the stand-in (SIGTERM) and waits for it; its exit status (from waitpid),
+  // or -1 when it had to be killed. Later calls return the same status.
+  int stop();
+  bool running();
+
+ private:
+  void start(const SimStandInOptions& options);
+  void waitUntilReady();
+  std::string log() const;
+
+  ScopedRuntimeFolder folder_;
+  std::string controlPath_;
+  std::string journalPath_;
+  std::string readyPath_;
+  std::string logPath_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+}  // namespace veltrim::test

@@ -1,0 +1,54 @@
+#include "OffsetMemory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace veltrim::sim {
+
+OffsetMemory::~OffsetMemory() {
+  if (journalFd_ >= 0) close(journalFd_);
+}
+
+void OffsetMemory::store(std::uint32_t offset, const std::uint8_t* data, std::size_t size) {
+  if (size != 0) std::memcpy(bytes_.data() + offset, data, size);
+}
+
+void OffsetMemory::load(std::uint32_t offset, std::uint8_t* out, std::size_t size) const {
+  if (size != 0) std::memcpy(out, bytes_.data() + offset, size);
+}
+
+void OffsetMemory::clientWrite(std::uint32_t offset, const std::uint8_t* data, std::size_t size) {
+  store(offset, data, size);
+  if (journalFd_ < 0 || size == 0) return;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // Small writes are formatted on the stack; a whole block (up to 0x7F00 bytes)
+  // gets a line of its own size.
+  char head[32];
+  const int headLength = std::snprintf(head, sizeof head, "0x%04X %zu ", static_cast<unsigned>(offset), size);
+  char small[256];
+  const std::size_t length = static_cast<std::size_t>(headLength) + 2 * size + 1;
+  char* line = length <= sizeof small ? small : new char[length];
+  std::memcpy(line, head, static_cast<std::size_t>(headLength));
+  char* at = line + headLength;
+  for (std::size_t i = 0; i < size; ++i) {
+    *at++ = kHex[data[i] >> 4];
+    *at++ = kHex[data[i] & 15];
+  }
+  *at = '\n';
+  // O_APPEND: one write lands whole at the end even when a reader empties the file.
+  [[maybe_unused]] const ssize_t written = write(journalFd_, line, length);
+  if (line != small) delete[] line;
+}
+
+bool OffsetMemory::openJournal(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  if (journalFd_ >= 0) close(journalFd_);
+  journalFd_ = fd;
+  return true;
+}
+
+}  // namespace veltrim::sim
