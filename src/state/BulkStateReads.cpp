@@ -1,0 +1,187 @@
+#include "state/BulkStateReads.h"
+
+#include <bit>
+#include <string>
+
+#include "frame/StatusSink.h"
+#include "platform/Services.h"
+#include "simlink/clsFSUIPC.h"
+#include "state/AircraftState.h"
+#include "state/PollFS.h"
+#include "state/PollXPlane.h"
+
+// The X-Plane slots take 2-byte requests into 32-bit slots as their low half.
+static_assert(std::endian::native == std::endian::little);
+
+namespace veltrim::state {
+namespace {
+
+constexpr std::size_t kBlockDoubleElements = 49;  // the trims sit at elements 47 and 48
+constexpr std::size_t kSwitchLongElements = 5;
+constexpr std::int32_t kEngineStride = 0x98;
+
+// A request that cannot be queued is left out; the read goes on with the others.
+void QueueRead(simlink::clsFSUIPC& link, std::int32_t offset, std::int32_t size, void* destination) {
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueRead(offset, size, destination, result, ok);
+}
+
+template <typename T>
+void QueueSlot(simlink::clsFSUIPC& link, std::int32_t offset, std::int32_t size, T& slot) {
+  QueueRead(link, offset, size, &slot);
+}
+
+template <typename T>
+void Rebuild(std::vector<T>& buffer, std::size_t lastElement) {
+  buffer.assign(lastElement + 1, T{});
+}
+
+void RebuildSharedBuffers(BulkReadBuffers& buffers) {
+  Rebuild(buffers.BlockDoubles, kBlockDoubleElements - 1);
+  Rebuild(buffers.SwitchLongs, kSwitchLongElements - 1);
+  Rebuild(buffers.Radio3100Bytes, kRadio3100Bytes);
+}
+
+// The requests both bulk reads share: the trims, the switch values and the radios
+// from 0x3100.
+void QueueSharedRequests(simlink::clsFSUIPC& link, BulkReadBuffers& buffers) {
+  QueueRead(link, kAileronTrimOffset, 8, &buffers.BlockDoubles[kAileronTrimElement]);
+  QueueRead(link, kRudderTrimOffset, 8, &buffers.BlockDoubles[kRudderTrimElement]);
+  QueueRead(link, 0x2EE0, 4, &buffers.SwitchLongs[kFlightDirectorElement]);
+  QueueRead(link, link.Offset_MainBattery(), 4, &buffers.SwitchLongs[kBatteryElement]);
+  QueueRead(link, 0x2E80, 4, &buffers.SwitchLongs[kAvionicsElement]);
+  QueueRead(link, 0x2E88, 4, &buffers.SwitchLongs[kAutofeatherElement]);
+}
+
+void QueueRadio3100(simlink::clsFSUIPC& link, BulkReadBuffers& buffers) {
+  QueueRead(link, kRadio3100Offset, kRadio3100Bytes, &buffers.Radio3100Bytes[1]);
+}
+
+// Runs the one exchange of a bulk read; a failure ends the program. The status
+// names FSUIPC whichever module serves the link.
+void ExchangeOrEnd(simlink::clsFSUIPC& link) {
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcExchange(result, ok);
+  if (ok) return;
+  const bool known = result >= 0 && static_cast<std::size_t>(result) < simlink::LinkErrorTexts.size();
+  frame::SetStatusText(1, "FSUIPC Process error" + (known ? simlink::LinkErrorTexts[static_cast<std::size_t>(result)]
+                                                          : std::string()));
+  platform::endProgram(1);
+}
+
+void QueueXPlaneSlots(simlink::clsFSUIPC& link, XPlaneSlots& s) {
+  QueueSlot(link, 0x0264, 2, s.PauseFlag);
+  QueueSlot(link, 0x0280, 1, s.NavLights);
+  QueueSlot(link, 0x0281, 1, s.StrobeLights);
+  QueueSlot(link, 0x028C, 1, s.LandingLights);
+  QueueSlot(link, 0x029C, 1, s.PitotHeat);
+  QueueSlot(link, 0x02B8, 4, s.TrueAirspeed);
+  QueueSlot(link, 0x02BC, 4, s.IndicatedAirspeed);
+  QueueSlot(link, 0x02D4, 2, s.Adf2Main);
+  QueueSlot(link, 0x02D6, 2, s.Adf2Extension);
+  QueueSlot(link, 0x0330, 2, s.Altimeter);
+  QueueSlot(link, 0x034C, 2, s.Adf1Main);
+  QueueSlot(link, 0x034E, 2, s.Com1);
+  QueueSlot(link, 0x0350, 2, s.Nav1);
+  QueueSlot(link, 0x0352, 2, s.Nav2);
+  QueueSlot(link, 0x0354, 2, s.Transponder);
+  QueueSlot(link, 0x0356, 2, s.Adf1Extension);
+  QueueSlot(link, 0x0378, 2, s.VorDme);
+  QueueSlot(link, 0x0560, 4, s.LatitudeLow);
+  QueueSlot(link, 0x0564, 4, s.LatitudeHigh);
+  QueueSlot(link, 0x0568, 4, s.LongitudeLow);
+  QueueSlot(link, 0x056C, 4, s.LongitudeHigh);
+  QueueSlot(link, 0x0570, 4, s.AltitudeLow);
+  QueueSlot(link, 0x0574, 4, s.AltitudeHigh);
+  QueueSlot(link, 0x0580, 4, s.TrueHeading);
+  QueueSlot(link, 0x0609, 1, s.EngineType);
+  QueueSlot(link, 0x07BC, 4, s.ApMaster);
+  QueueSlot(link, 0x07C0, 4, s.ApWingLeveller);
+  QueueSlot(link, 0x07C4, 4, s.ApNav1Hold);
+  QueueSlot(link, 0x07C8, 4, s.ApHeadingHold);
+  QueueSlot(link, link.Offset_APHeading(), 2, s.ApHeading);
+  QueueSlot(link, 0x07D0, 4, s.ApAltitudeHold);
+  QueueSlot(link, 0x07D4, 4, s.ApAltitude);
+  QueueSlot(link, 0x07D8, 4, s.ApAttitudeHold);
+  QueueSlot(link, 0x07DC, 4, s.ApAirspeedHold);
+  QueueSlot(link, 0x07E2, 2, s.ApAirspeed);
+  QueueSlot(link, 0x07E4, 4, s.ApMachHold);
+  QueueSlot(link, 0x07E8, 4, s.ApMach);
+  QueueSlot(link, 0x07F2, 2, s.ApVerticalSpeed);
+  QueueSlot(link, 0x07FC, 4, s.ApGlideslopeHold);
+  QueueSlot(link, 0x0800, 4, s.ApLocalizerHold);
+  QueueSlot(link, 0x0804, 4, s.ApBackCourseHold);
+  QueueSlot(link, 0x0808, 4, s.ApYawDamper);
+  QueueSlot(link, 0x080C, 4, s.ApTakeoffGoAround);
+  QueueSlot(link, 0x0810, 4, s.ApAutothrottleArm);
+  QueueSlot(link, 0x0888, 1, s.EngineSelector);
+  for (std::size_t engine = 0; engine < 4; ++engine) {
+    QueueSlot(link, 0x0892 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.StarterSwitch[engine]);
+  }
+  for (std::size_t engine = 0; engine < 4; ++engine) {
+    QueueSlot(link, 0x0894 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.Combustion[engine]);
+  }
+  for (std::size_t engine = 0; engine < 4; ++engine) {
+    QueueSlot(link, 0x08B2 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.AntiIceSwitch[engine]);
+  }
+  QueueSlot(link, 0x0AF8, 2, s.TankSelector);
+  QueueSlot(link, 0x0BC4, 2, s.LeftBrake);
+  QueueSlot(link, 0x0BC6, 2, s.RightBrake);
+  QueueSlot(link, 0x0BC8, 2, s.ParkingBrake);
+  QueueSlot(link, 0x0BCC, 4, s.SpoilerArm);
+  QueueSlot(link, 0x0BD0, 4, s.SpoilerLever);
+  QueueSlot(link, 0x0BDC, 4, s.FlapLever);
+  QueueSlot(link, 0x0BE8, 4, s.GearLever);
+  QueueSlot(link, 0x0C4E, 2, s.Nav1Obs);
+  QueueSlot(link, 0x0C5E, 2, s.Nav2Obs);
+  QueueSlot(link, 0x11C6, 2, s.Mach);
+}
+
+}  // namespace
+
+BulkReadBuffers& StateReadBuffers() {
+  static BulkReadBuffers buffers;
+  return buffers;
+}
+
+void ReadSimulatorState() {
+  if (simlink::SimLink().XPlane() != 0) {
+    PollXPlane();
+  } else {
+    PollFS();
+  }
+}
+
+}  // namespace veltrim::state
+
+namespace veltrim::simlink {
+
+void clsFSUIPC::PeekAll() {
+  state::BulkReadBuffers& buffers = state::StateReadBuffers();
+  SharedReadBuffer.assign(state::kSharedBlockBytes + 1, 0);
+  state::Rebuild(buffers.ConfiguredOffsetBytes, state::kApHeadingBytes);
+  state::RebuildSharedBuffers(buffers);
+  state::Rebuild(buffers.MiscBytes, state::kMiscBytes);
+  state::Rebuild(buffers.AircraftPathBytes, state::kAircraftPathBytes);
+
+  state::QueueRead(*this, state::kSharedBlockOffset, state::kSharedBlockBytes, &SharedReadBuffer[1]);
+  state::QueueRead(*this, Offset_APHeading(), state::kApHeadingBytes, &buffers.ConfiguredOffsetBytes[1]);
+  state::QueueSharedRequests(*this, buffers);
+  state::QueueRead(*this, state::kFlapIncrementOffset, state::kMiscBytes, &buffers.MiscBytes[1]);
+  state::QueueRadio3100(*this, buffers);
+  state::QueueRead(*this, state::kAircraftPathOffset, state::kAircraftPathBytes, &buffers.AircraftPathBytes[1]);
+  state::ExchangeOrEnd(*this);
+}
+
+void clsFSUIPC::PeekAllXPlane() {
+  state::BulkReadBuffers& buffers = state::StateReadBuffers();
+  state::QueueXPlaneSlots(*this, state::Aircraft().XPlaneReadArrays);
+  state::RebuildSharedBuffers(buffers);
+  state::QueueSharedRequests(*this, buffers);
+  state::QueueRadio3100(*this, buffers);
+  state::ExchangeOrEnd(*this);
+}
+
+}  // namespace veltrim::simlink

@@ -1,0 +1,50 @@
+#pragma once
+// The bulk state reads: every request of one state read queued on the link and
+// carried by one exchange, and the buffers that the FSUIPC reads land in.
+// clsFSUIPC::PeekAll and clsFSUIPC::PeekAllXPlane (declared with the link) are
+// defined with them.
+
+#include <cstdint>
+#include <vector>
+
+namespace veltrim::state {
+
+// Where the FSUIPC bulk read puts what it requests besides the link's
+// SharedReadBuffer. Elements count from 1; element 0 is never filled. Every bulk
+// read rebuilds them zero-filled before it queues its requests.
+struct BulkReadBuffers {
+  std::vector<std::uint8_t> ConfiguredOffsetBytes;  // 1..4: the autopilot-heading offset
+  std::vector<double> BlockDoubles;                 // 47: 0x2EB0, 48: 0x2EC0
+  std::vector<std::int32_t> SwitchLongs;            // 1..4: 0x2EE0, battery, 0x2E80, 0x2E88
+  std::vector<std::uint8_t> MiscBytes;              // 1, 2: 0x3BFA, 0x3BFB
+  std::vector<std::uint8_t> Radio3100Bytes;         // 1..37: 0x3100..0x3124
+  std::vector<std::uint8_t> AircraftPathBytes;      // 1..256: 0x3C00..0x3CFF
+};
+
+BulkReadBuffers& StateReadBuffers();
+
+// Snapshot layout shared by the bulk reads and the decoders.
+inline constexpr std::uint32_t kSharedBlockOffset = 0x0264;
+inline constexpr std::uint32_t kSharedBlockBytes = 4352;  // 0x0264..0x1363
+inline constexpr std::uint32_t kApHeadingBytes = 4;
+inline constexpr std::uint32_t kRadio3100Offset = 0x3100;
+inline constexpr std::uint32_t kRadio3100Bytes = 37;
+inline constexpr std::uint32_t kAircraftPathOffset = 0x3C00;
+inline constexpr std::uint32_t kAircraftPathBytes = 256;
+inline constexpr std::uint32_t kFlapIncrementOffset = 0x3BFA;
+inline constexpr std::uint32_t kMiscBytes = 2;
+inline constexpr std::uint32_t kAileronTrimOffset = 0x2EB0;
+inline constexpr std::uint32_t kRudderTrimOffset = 0x2EC0;
+inline constexpr std::size_t kAileronTrimElement = 47;
+inline constexpr std::size_t kRudderTrimElement = 48;
+inline constexpr std::size_t kFlightDirectorElement = 1;  // SwitchLongs
+inline constexpr std::size_t kBatteryElement = 2;
+inline constexpr std::size_t kAvionicsElement = 3;
+inline constexpr std::size_t kAutofeatherElement = 4;
+
+// One state read: the X-Plane decoder when the link serves X-Plane, else the
+// FSUIPC decoder; each begins with its bulk read. A failed exchange ends the
+// program.
+void ReadSimulatorState();
+
+}  // namespace veltrim::state
