@@ -1,5 +1,6 @@
 #include "state/PollFS.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -195,6 +196,8 @@ std::string AircraftNameFromPath(const FsSnapshot& snapshot) {
     if (byte == 0) break;
     path.push_back(static_cast<char>(byte));
   }
+  // The simulator's paths are Windows paths.
+  std::replace(path.begin(), path.end(), '\\', '/');
   std::string fileName = frame::FileNameFromPath(AnsiToUtf8(path));
   return frame::SplitNextToken(fileName, ".");
 }
