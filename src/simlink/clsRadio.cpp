@@ -1,0 +1,90 @@
+#include "simlink/clsRadio.h"
+
+#include <cstddef>
+
+#include "frame/NumericRules.h"
+#include "simlink/OffsetWrites.h"
+#include "simlink/WriterInstance.h"
+
+namespace veltrim::simlink {
+namespace {
+
+// Two decimal digits in one byte, tens in the high four bits (47 is 0x47).
+std::uint8_t PackedBcd(double whole) {
+  const double tens = num::intPart(whole / 10.0);
+  const double units = whole - 10.0 * tens;
+  return num::toByte(units + 16.0 * tens);
+}
+
+// A value split into its whole part and a rounded fraction of `steps` per unit.
+// A fraction that rounds up to a whole unit is carried into the whole part: the
+// second byte must stay a decimal digit pair.
+struct WholeAndFraction {
+  double whole;
+  std::int32_t fraction;
+};
+
+WholeAndFraction SplitRounded(double value, double steps) {
+  WholeAndFraction split{num::intPart(value), 0};
+  split.fraction = num::toLong((value - split.whole) * steps);
+  if (split.fraction >= static_cast<std::int32_t>(steps)) {
+    split.whole += 1.0;
+    split.fraction = 0;
+  }
+  return split;
+}
+
+template <std::size_t N>
+void WriteBytes(const std::array<std::int32_t, N>& offsets, const std::array<std::uint8_t, N>& bytes) {
+  for (std::size_t i = 0; i < N; ++i) WriteByteField(offsets[i], bytes[i]);
+}
+
+using PairOffsets = std::array<std::int32_t, 2>;
+using AdfOffsets = std::array<std::int32_t, 4>;
+
+}  // namespace
+
+std::array<std::uint8_t, 2> clsRadio::FrequencyBytes(float megahertz) {
+  const WholeAndFraction split = SplitRounded(megahertz - 100.0, 100.0);
+  return {PackedBcd(split.whole), PackedBcd(split.fraction)};
+}
+
+std::array<std::uint8_t, 4> clsRadio::AdfBytes(float kilohertz) {
+  const WholeAndFraction split = SplitRounded(kilohertz, 10.0);
+  const double thousands = num::intPart(split.whole / 1000.0);
+  const double rest = num::toSingle(split.whole - 1000.0 * thousands);
+  const double hundreds = num::intPart(rest / 100.0);
+  return {PackedBcd(hundreds), PackedBcd(num::toLong(rest - 100.0 * hundreds)), num::toByte(split.fraction),
+          num::toByte(thousands)};
+}
+
+std::array<std::uint8_t, 2> clsRadio::SquawkBytes(float code) {
+  double high = num::intPart(code / 100.0);
+  std::int32_t low = num::toLong(code - 100.0 * high);
+  if (low >= 100) {  // carried, as for a frequency
+    high += 1.0;
+    low -= 100;
+  }
+  return {PackedBcd(high), PackedBcd(low)};
+}
+
+void clsRadio::AdfFreq(float kilohertz) { WriteBytes(AdfOffsets{0x034D, 0x034C, 0x0356, 0x0357}, AdfBytes(kilohertz)); }
+void clsRadio::Adf2Freq(float kilohertz) { WriteBytes(AdfOffsets{0x02D5, 0x02D4, 0x02D6, 0x02D7}, AdfBytes(kilohertz)); }
+void clsRadio::Comm1Freq(float megahertz) { WriteBytes(PairOffsets{0x034F, 0x034E}, FrequencyBytes(megahertz)); }
+void clsRadio::Comm1SBFreq(float megahertz) { WriteBytes(PairOffsets{0x311B, 0x311A}, FrequencyBytes(megahertz)); }
+void clsRadio::Comm2Freq(float megahertz) { WriteBytes(PairOffsets{0x3119, 0x3118}, FrequencyBytes(megahertz)); }
+void clsRadio::Comm2SBFreq(float megahertz) { WriteBytes(PairOffsets{0x311D, 0x311C}, FrequencyBytes(megahertz)); }
+void clsRadio::Nav1Freq(float megahertz) { WriteBytes(PairOffsets{0x0351, 0x0350}, FrequencyBytes(megahertz)); }
+void clsRadio::Nav1SBFreq(float megahertz) { WriteBytes(PairOffsets{0x311F, 0x311E}, FrequencyBytes(megahertz)); }
+void clsRadio::Nav2Freq(float megahertz) { WriteBytes(PairOffsets{0x0353, 0x0352}, FrequencyBytes(megahertz)); }
+void clsRadio::Nav2SBFreq(float megahertz) { WriteBytes(PairOffsets{0x3121, 0x3120}, FrequencyBytes(megahertz)); }
+void clsRadio::SwapFSRadio(float bits) { WriteByteField(0x3123, bits); }
+void clsRadio::XpndrCode(float code) { WriteBytes(PairOffsets{0x0355, 0x0354}, SquawkBytes(code)); }
+void clsRadio::Vor_Dme(float selector) { WriteByteField(0x0378, num::toLong(selector + 1.0)); }
+void clsRadio::Vor_1_obs(float degrees) { WriteIntegerField(0x0C4E, degrees); }
+void clsRadio::Vor_2_obs(float degrees) { WriteIntegerField(0x0C5E, degrees); }
+
+clsRadio& RadioWriter() { return WriterInstance<clsRadio>(); }
+void ReleaseRadioWriter() { ReleaseWriterInstance<clsRadio>(); }
+
+}  // namespace veltrim::simlink
