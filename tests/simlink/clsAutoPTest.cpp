@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "simlink/WriterCases.h"
+#include "simlink/clsAutoP.h"
+
+namespace veltrim {
+namespace {
+
+using simlink::AutopilotWriter;
+using simlink::clsAutoP;
+using namespace test;
+
+class AutopilotWriterTest : public ::testing::Test {
+ protected:
+  ~AutopilotWriterTest() override { simlink::ReleaseAutopilotWriter(); }
+  ConnectedStandIn sim;
+};
+
+TEST_F(AutopilotWriterTest, HoldsAndTargets) {
+  simlink::CreateAutopilotWriter(false);
+  auto& w = AutopilotWriter();
+  ExpectWrites(sim, {
+      {"master", [&] { w.apMaster(1); }, {Byte(0x07BC, 1)}},
+      {"wing leveller", [&] { w.apWingLeveller(1); }, {Byte(0x07C0, 1)}},
+      {"nav1 hold", [&] { w.apNav1Hold(1); }, {Byte(0x07C4, 1)}},
+      {"heading hold", [&] { w.apHeadingHold(1); }, {Byte(0x07C8, 1)}},
+      {"heading 90", [&] { w.apHeading(90); }, {Word(0x07CC, 16384)}},
+      {"heading 359.5", [&] { w.apHeading(359.5f); }, {Word(0x07CC, 65445)}},
+      {"heading 360", [&] { w.apHeading(360); }, {Word(0x07CC, 0)}},
+      {"altitude hold", [&] { w.apAltitudeHold(1); }, {Byte(0x07D0, 1)}},
+      {"altitude 10000", [&] { w.apAltitude(10000); }, {Long(0x07D4, 199753722)}},
+      {"attitude hold", [&] { w.apAttitudeHold(1); }, {Byte(0x07D8, 1)}},
+      {"airspeed hold", [&] { w.apAirspeedHold(1); }, {Byte(0x07DC, 1)}},
+      {"airspeed 250", [&] { w.apAirSpeed(250); }, {Word(0x07E2, 250)}},
+      {"mach hold", [&] { w.apMachNumberHold(1); }, {Byte(0x07E4, 1)}},
+      {"mach 0.78", [&] { w.ApMachNumber(0.78f); }, {Word(0x07E8, 51090)}},
+      {"climb 1500", [&] { w.apVertSpeed(1500); }, {Word(0x07F2, 1500)}},
+      // Descents: 65535 is added, not 65536.
+      {"descent -500", [&] { w.apVertSpeed(-500); }, {Word(0x07F2, 0xFE0B)}},
+      {"descent -1", [&] { w.apVertSpeed(-1); }, {Word(0x07F2, 65534)}},
+      {"glideslope hold", [&] { w.apGlideslopeHold(1); }, {Byte(0x07FC, 1)}},
+      {"localizer hold", [&] { w.apLocalizerHold(1); }, {Byte(0x0800, 1)}},
+      {"back course hold", [&] { w.apBackCourseHold(1); }, {Byte(0x0804, 1)}},
+      {"yaw damper", [&] { w.apYawDamper(1); }, {Byte(0x0808, 1)}},
+      {"toga", [&] { w.apToGa(1); }, {Byte(0x080C, 1)}},
+      {"autothrottle", [&] { w.apAutoThrottle(1); }, {Byte(0x0810, 1)}},
+  });
+  ExpectFailures(sim, {
+      {"master 256", [&] { w.apMaster(256); }},
+      {"altitude beyond 32 bits", [&] { w.apAltitude(200000); }},
+  });
+}
+
+TEST_F(AutopilotWriterTest, PanelButtonOffsetsTakeTheirIndexes) {
+  using Setter = void (clsAutoP::*)(std::int32_t);
+  const Setter setters[clsAutoP::kPanelButtons] = {
+      &clsAutoP::Offset_LVLCH,   &clsAutoP::Offset_LNAV,     &clsAutoP::Offset_VNAV,    &clsAutoP::Offset_CMDL,
+      &clsAutoP::Offset_CMDR,    &clsAutoP::Offset_CWSL,     &clsAutoP::Offset_CWSR,    &clsAutoP::Offset_CO,
+      &clsAutoP::Offset_AT,      &clsAutoP::Offset_TOGA,     &clsAutoP::Offset_AP,      &clsAutoP::Offset_INTV,
+      &clsAutoP::Offset_EXEC,    &clsAutoP::Offset_HOLDIAS,  &clsAutoP::Offset_HOLDMACH, &clsAutoP::Offset_HOLDALT,
+      &clsAutoP::Offset_HOLDHDG, &clsAutoP::Offset_HOLDNAV1, &clsAutoP::Offset_HOLDLOC, &clsAutoP::Offset_HOLDGS,
+      &clsAutoP::Offset_HOLDVS,  &clsAutoP::Offset_HOLDN1};
+  simlink::CreateAutopilotWriter(true);
+  auto& w = AutopilotWriter();
+  for (int ii = 1; ii <= clsAutoP::kPanelButtons; ++ii) (w.*setters[ii - 1])(0x5600 + ii);
+
+  std::vector<JournalEntry> expected;
+  for (int ii = 1; ii <= clsAutoP::kPanelButtons; ++ii) {
+    expected.push_back(Byte(static_cast<std::uint32_t>(0x5600 + ii), static_cast<std::uint8_t>(ii)));
+  }
+  ExpectWrites(sim, {{"every button", [&] {
+                        for (std::int16_t ii = 1; ii <= clsAutoP::kPanelButtons; ++ii) w.apMcpModes(ii, ii);
+                      }, expected}});
+}
+
+TEST_F(AutopilotWriterTest, PanelButtonsFollowTheSwitchTheWriterWasCreatedWith) {
+  simlink::CreateAutopilotWriter(false);
+  AutopilotWriter().Offset_EXEC(0x5640);
+  ExpectWrites(sim, {{"switch off", [] { AutopilotWriter().apMcpModes(13, 1); }, {}}});
+
+  simlink::CreateAutopilotWriter(true);
+  auto& w = AutopilotWriter();
+  EXPECT_EQ(w.PanelButtonOffset(13), 0);  // a new writer starts without offsets
+  w.Offset_EXEC(0x5640);
+  ExpectWrites(sim, {
+      {"switch on", [&] { w.apMcpModes(13, 1); }, {Byte(0x5640, 1)}},
+      {"index 0", [&] { w.apMcpModes(0, 1); }, {}},
+      {"index 23", [&] { w.apMcpModes(23, 1); }, {}},
+      // A button the offsets file never named has offset 0, which is no button.
+      {"unconfigured button", [&] { w.apMcpModes(1, 1); }, {}},
+  });
+  ExpectFailures(sim, {{"value 256", [&] { w.apMcpModes(13, 256); }}});
+}
+
+TEST_F(AutopilotWriterTest, AUseBeforeTheStartUpFindsTheButtonsSwitchedOff) {
+  simlink::ReleaseAutopilotWriter();
+  EXPECT_EQ(AutopilotWriter().Do_Write_Offsets(), 0);
+}
+
+}  // namespace
+}  // namespace veltrim
