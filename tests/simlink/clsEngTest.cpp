@@ -32,7 +32,7 @@ TEST(EngineWriterTest, LeversOfOneEngineAndOfEveryEngine) {
       {"throttles -25", [&] { w.SetThrottles(-25); }, WordsOfEngines(0x088C, 0xEFFF, 4)},
       {"propeller 3", [&] { w.PropAdvance(3, 100); }, {Word(0x09BE, 16383)}},
       {"propellers -100", [&] { w.SetPropAdvanceAll(-100); }, WordsOfEngines(0x088E, 0xC001, 4)},
-      {"mixture 4", [&] { w.Mixture(4, 100); }, {Word(0x0A48, 16383)}},
+      {"mixture 4", [&] { w.Mixture(4, 100); }, {Word(0x0A58, 16383)}},
       {"mixtures 99", [&] { w.SetMixtureAll(99); }, WordsOfEngines(0x0890, 16219, 4)},
       {"magneto 2", [&] { w.Magneto(2, 4); }, {Byte(0x092A, 4)}},
       {"magnetos 3", [&] { w.SetMagnetoAll(3); },
