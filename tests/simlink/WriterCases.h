@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,18 @@
 #include "support/ConnectedStandIn.h"
 
 namespace veltrim::test {
+
+// Readable failures: {0x0BC4 2 401F}.
+inline void PrintTo(const JournalEntry& entry, std::ostream* os) {
+  char text[16];
+  std::snprintf(text, sizeof text, "{0x%04X %u ", entry.offset, entry.size);
+  *os << text;
+  for (std::uint8_t b : entry.bytes) {
+    std::snprintf(text, sizeof text, "%02X", b);
+    *os << text;
+  }
+  *os << "}";
+}
 
 inline JournalEntry Byte(std::uint32_t offset, std::uint8_t value) { return {offset, 1, {value}}; }
 
