@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "simlink/WriterCases.h"
 #include "simlink/clsAutoP.h"
@@ -55,7 +56,7 @@ TEST_F(AutopilotWriterTest, HoldsAndTargets) {
 
 TEST_F(AutopilotWriterTest, PanelButtonOffsetsTakeTheirIndexes) {
   using Setter = void (clsAutoP::*)(std::int32_t);
-  const Setter setters[clsAutoP::kPanelButtons] = {
+  const std::vector<Setter> setters = {
       &clsAutoP::Offset_LVLCH,   &clsAutoP::Offset_LNAV,     &clsAutoP::Offset_VNAV,    &clsAutoP::Offset_CMDL,
       &clsAutoP::Offset_CMDR,    &clsAutoP::Offset_CWSL,     &clsAutoP::Offset_CWSR,    &clsAutoP::Offset_CO,
       &clsAutoP::Offset_AT,      &clsAutoP::Offset_TOGA,     &clsAutoP::Offset_AP,      &clsAutoP::Offset_INTV,
@@ -64,7 +65,8 @@ TEST_F(AutopilotWriterTest, PanelButtonOffsetsTakeTheirIndexes) {
       &clsAutoP::Offset_HOLDVS,  &clsAutoP::Offset_HOLDN1};
   simlink::CreateAutopilotWriter(true);
   auto& w = AutopilotWriter();
-  for (int ii = 1; ii <= clsAutoP::kPanelButtons; ++ii) (w.*setters[ii - 1])(0x5600 + ii);
+  ASSERT_EQ(setters.size(), static_cast<std::size_t>(clsAutoP::kPanelButtons));
+  for (std::size_t i = 0; i < setters.size(); ++i) (w.*setters[i])(0x5601 + static_cast<std::int32_t>(i));
 
   std::vector<JournalEntry> expected;
   for (int ii = 1; ii <= clsAutoP::kPanelButtons; ++ii) {
