@@ -21,7 +21,13 @@ void OffsetMemory::load(std::uint32_t offset, std::uint8_t* out, std::size_t siz
 }
 
 void OffsetMemory::clientWrite(std::uint32_t offset, const std::uint8_t* data, std::size_t size) {
-  store(offset, data, size);
+  // The client-version field of the handshake is taken but not stored: it shares
+  // its bytes with the upper half of the simulator word, which must keep its mark
+  // for the next client's handshake.
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint32_t at = offset + static_cast<std::uint32_t>(i);
+    if (at < kClientVersionOffset || at >= kClientVersionOffset + 2) store(at, data + i, 1);
+  }
   if (journalFd_ < 0 || size == 0) return;
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Small writes are formatted on the stack; a whole block (up to 0x7F00 bytes)

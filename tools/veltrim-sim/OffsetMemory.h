@@ -9,6 +9,7 @@ namespace veltrim::sim {
 class OffsetMemory {
  public:
   static constexpr std::size_t kSize = 0x10000;
+  static constexpr std::uint32_t kClientVersionOffset = 0x330A;
 
   OffsetMemory() = default;
   ~OffsetMemory();
@@ -21,8 +22,8 @@ class OffsetMemory {
   void store(std::uint32_t offset, const std::uint8_t* data, std::size_t size);
   void load(std::uint32_t offset, std::uint8_t* out, std::size_t size) const;
 
-  // A write a client asked for: stored and, when a journal is open, appended to it
-  // as one line "0x033C 1 01" written at once.
+  // A write a client asked for: stored (but for the client-version field) and,
+  // when a journal is open, appended to it as one line "0x033C 1 01" written at once.
   void clientWrite(std::uint32_t offset, const std::uint8_t* data, std::size_t size);
 
   // Opens (and empties) the journal file. False with errno when it cannot be opened.
