@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RequestRecorder.h"
+#include "simlink/clsFSUIPC.h"
+#include "state/AircraftState.h"
+#include "state/BulkStateReads.h"
+#include "support/ServiceDoubles.h"
+#include "support/SimStandIn.h"
+
+namespace veltrim {
+namespace {
+
+using simlink::SharedReadBuffer;
+using simlink::SimLink;
+using test::ReadRequest;
+
+const std::vector<ReadRequest> kFsuipcRequests = {
+    {0x0264, 4352}, {0x07CC, 4}, {0x2EB0, 8}, {0x2EC0, 8}, {0x2EE0, 4}, {0x281C, 4},
+    {0x2E80, 4},    {0x2E88, 4}, {0x3BFA, 2}, {0x3100, 37}, {0x3C00, 256}};
+
+std::vector<ReadRequest> XPlaneRequests() {
+  std::vector<ReadRequest> requests = {
+      {0x0264, 2}, {0x0280, 1}, {0x0281, 1}, {0x028C, 1}, {0x029C, 1}, {0x02B8, 4}, {0x02BC, 4},
+      {0x02D4, 2}, {0x02D6, 2}, {0x0330, 2}, {0x034C, 2}, {0x034E, 2}, {0x0350, 2}, {0x0352, 2},
+      {0x0354, 2}, {0x0356, 2}, {0x0378, 2}, {0x0560, 4}, {0x0564, 4}, {0x0568, 4}, {0x056C, 4},
+      {0x0570, 4}, {0x0574, 4}, {0x0580, 4}, {0x0609, 1}, {0x07BC, 4}, {0x07C0, 4}, {0x07C4, 4},
+      {0x07C8, 4}, {0x07CC, 2}, {0x07D0, 4}, {0x07D4, 4}, {0x07D8, 4}, {0x07DC, 4}, {0x07E2, 2},
+      {0x07E4, 4}, {0x07E8, 4}, {0x07F2, 2}, {0x07FC, 4}, {0x0800, 4}, {0x0804, 4}, {0x0808, 4},
+      {0x080C, 4}, {0x0810, 4}, {0x0888, 1}};
+  for (std::uint32_t first : {0x0892u, 0x0894u, 0x08B2u}) {
+    for (std::uint32_t engine = 0; engine < 4; ++engine) requests.push_back({first + 0x98 * engine, 2});
+  }
+  const std::vector<ReadRequest> rest = {
+      {0x0AF8, 2}, {0x0BC4, 2}, {0x0BC6, 2}, {0x0BC8, 2}, {0x0BCC, 4}, {0x0BD0, 4}, {0x0BDC, 4},
+      {0x0BE8, 4}, {0x0C4E, 2}, {0x0C5E, 2}, {0x11C6, 2}, {0x2EB0, 8}, {0x2EC0, 8}, {0x2EE0, 4},
+      {0x281C, 4}, {0x2E80, 4}, {0x2E88, 4}, {0x3100, 37}};
+  requests.insert(requests.end(), rest.begin(), rest.end());
+  return requests;
+}
+
+class BulkRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state::Aircraft() = state::AircraftState{};
+    state::StateReadBuffers() = state::BulkReadBuffers{};
+  }
+  void TearDown() override { simlink::ReleaseSimLink(); }
+
+  void Connect(const char* mode, const char* scenario) {
+    test::SimStandInOptions options;
+    options.mode = mode;
+    options.scenario = scenario;
+    sim.emplace(options);
+    recorder.emplace();
+    ASSERT_TRUE(SimLink().ConnectSimulator());
+    state::Aircraft().SimVersion = static_cast<std::int16_t>(SimLink().FSUIPC_FS_Version);
+    recorder->blocks.clear();
+  }
+  std::uint8_t SharedByte(std::uint32_t offset) const { return SharedReadBuffer.at(offset - 0x0264 + 1); }
+
+  std::optional<test::SimStandIn> sim;
+  std::optional<test::RequestRecorder> recorder;
+};
+
+TEST_F(BulkRead, FsuipcReadIsOneExchangeOfItsElevenRequests) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  SimLink().PeekAll();
+
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  EXPECT_EQ(recorder->blocks[0].reads, kFsuipcRequests);
+  EXPECT_EQ(recorder->blocks[0].bytes, 4863u);
+
+  const state::BulkReadBuffers& buffers = state::StateReadBuffers();
+  EXPECT_EQ(SharedReadBuffer.size(), 4353u);
+  EXPECT_EQ(SharedReadBuffer[0], 0);
+  EXPECT_EQ(SharedByte(0x034E), 0x45);
+  EXPECT_EQ(SharedByte(0x0AEC), 2);
+  EXPECT_EQ(buffers.ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 0x00, 0x40, 0, 0}));
+  EXPECT_EQ(buffers.BlockDoubles.at(47), 0.01);
+  EXPECT_EQ(buffers.SwitchLongs, (std::vector<std::int32_t>{0, 1, 1, 1, 0}));
+  EXPECT_EQ(buffers.MiscBytes, (std::vector<std::uint8_t>{0, 0x00, 0x08}));
+  EXPECT_EQ(buffers.Radio3100Bytes.at(0x18 + 1), 0x55);
+  EXPECT_EQ(std::string(buffers.AircraftPathBytes.begin() + 1, buffers.AircraftPathBytes.begin() + 7), "C:\\FS\\");
+}
+
+TEST_F(BulkRead, MovedHeadingAndBatteryOffsetsAreRequestedInstead) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  sim->set(0x6000, 4, 0x01020304);
+  sim->set(0x6010, 4, 7);
+  SimLink().Offset_APHeading(0x6000);
+  SimLink().Offset_MainBattery(0x6010);
+  SimLink().PeekAll();
+
+  std::vector<ReadRequest> expected = kFsuipcRequests;
+  expected[1].offset = 0x6000;
+  expected[5].offset = 0x6010;
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  EXPECT_EQ(recorder->blocks[0].reads, expected);
+  EXPECT_EQ(state::StateReadBuffers().ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 4, 3, 2, 1}));
+  EXPECT_EQ(state::StateReadBuffers().SwitchLongs.at(2), 7);
+}
+
+TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
+  Connect("xpuipc", "xplane-in-flight.sim");
+  sim->set(0x0264, 2, 0xFFFF);
+  sim->set(0x0330, 2, 0xFFFF);
+  sim->set(0x0570, 4, 0x11223344);
+  sim->set(0x0574, 4, -2);
+  SimLink().PeekAllXPlane();
+
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  EXPECT_EQ(recorder->blocks[0].reads, XPlaneRequests());
+  EXPECT_EQ(recorder->blocks[0].bytes, 1461u);
+
+  const state::XPlaneSlots& slots = state::Aircraft().XPlaneReadArrays;
+  EXPECT_EQ(slots.PauseFlag, 65535);  // two bytes into a 32-bit slot
+  EXPECT_EQ(slots.Altimeter, -1);     // two bytes into a 16-bit slot
+  EXPECT_EQ(slots.AltitudeLow, 0x11223344);
+  EXPECT_EQ(slots.AltitudeHigh, -2);
+  EXPECT_EQ(slots.TrueHeading, static_cast<std::int32_t>(0xC0000000));
+  EXPECT_EQ(slots.Com1, 0x2345);
+  EXPECT_EQ(slots.Combustion[0], 1);
+  EXPECT_EQ(state::StateReadBuffers().Radio3100Bytes.size(), 38u);
+  EXPECT_TRUE(state::StateReadBuffers().AircraftPathBytes.empty());
+}
+
+TEST_F(BulkRead, FsuipcStateReadFillsTheModel) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  state::ReadSimulatorState();
+
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  const state::AircraftState& a = state::Aircraft();
+  EXPECT_EQ(a.AircraftName, "b737");
+  EXPECT_NEAR(a.Latitude, 47.5f, 1e-4f);
+  EXPECT_NEAR(a.Longitude, 8.5f, 1e-4f);
+  EXPECT_DOUBLE_EQ(a.AltitudeFeet, 10668.5 * 3.28115);
+  EXPECT_FLOAT_EQ(a.TrueHeading, 90.0f);
+  EXPECT_EQ(a.TrueAirspeed, 450);
+  EXPECT_EQ(a.IndicatedAirspeed, 280.0f);
+  EXPECT_EQ(a.EngineCount, 2);
+  EXPECT_EQ(a.EngineRecords[2].Combustion, 1);
+  EXPECT_EQ(a.FlapIncrement, 2048);
+  EXPECT_EQ(a.RadioValues[1], 123.45f);
+  EXPECT_EQ(a.RadioValues[0], 1234.5f);
+  EXPECT_EQ(a.RadioValues[8], 121.55f);
+  EXPECT_EQ(a.RadioValues[6], 270.0f);
+  EXPECT_EQ(a.StateValues[4], 1.0f);
+  EXPECT_EQ(a.AutopilotValues[9], 1.0f);
+  EXPECT_NEAR(a.AutopilotValues[15], 90.0f, 1e-3f);
+  EXPECT_EQ(a.AutopilotValues[14], 35000.0f);
+  EXPECT_EQ(a.BatterySwitch, 1);
+  EXPECT_EQ(a.GpsSwitch, 1);
+}
+
+TEST_F(BulkRead, OlderSimulatorReadUsesTheOlderOffsets) {
+  Connect("fsuipc", "fs98-waiting.sim");
+  ASSERT_EQ(state::Aircraft().SimVersion, 1);
+  state::ReadSimulatorState();
+
+  const state::AircraftState& a = state::Aircraft();
+  EXPECT_EQ(a.AircraftName, "c182");
+  EXPECT_DOUBLE_EQ(a.AltitudeFeet, -32.8115);
+  EXPECT_EQ(a.Com1Frequency, 118.30f);
+  EXPECT_EQ(a.Com2Frequency, 0.0f);
+  EXPECT_EQ(a.FlapLever, -1);
+  EXPECT_EQ(a.FlapIncrement, 0);
+}
+
+TEST_F(BulkRead, XPlaneStateReadFillsTheModelWithoutTheFsuipcRead) {
+  Connect("xpuipc", "xplane-in-flight.sim");
+  state::Aircraft().EngineCount = 1;
+  state::ReadSimulatorState();
+
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  for (const ReadRequest& request : recorder->blocks[0].reads) {
+    EXPECT_NE(request.offset, 0x3C00u);
+    EXPECT_NE(request.offset, 0x3BFAu);
+  }
+  EXPECT_TRUE(state::StateReadBuffers().MiscBytes.empty());
+  const state::AircraftState& a = state::Aircraft();
+  EXPECT_EQ(a.AircraftName, "");
+  EXPECT_FLOAT_EQ(a.TrueHeading, -90.0f);
+  EXPECT_FLOAT_EQ(a.Latitude, static_cast<float>(5278700.5 / 111130.53125));
+  EXPECT_DOUBLE_EQ(a.AltitudeFeet, 1000 * 3.28275);
+  EXPECT_EQ(a.Com1Frequency, 123.45f);
+  EXPECT_EQ(a.RadioValues[4], 1345.2f);
+  EXPECT_EQ(a.RadioValues[5], 1200.0f);
+  EXPECT_NEAR(a.AutopilotValues[15], -90.0f, 1e-3f);
+  EXPECT_EQ(a.AutopilotValues[18], -500.0f);
+  EXPECT_EQ(a.StateValues[3], 4.0f);
+  EXPECT_EQ(a.StateValues[1], 4096.0f);
+  EXPECT_EQ(a.FlapIncrement, 0);
+}
+
+TEST_F(BulkRead, AFailedExchangeEndsTheProgramNamingFsuipcEvenOnXPlane) {
+  Connect("xpuipc", "xplane-in-flight.sim");
+  test::ManualClock clock;  // the repeats' pauses
+  test::StatusRecorder status;
+  test::EndRecorder end;
+  sim->fault("drop");
+
+  EXPECT_THROW(SimLink().PeekAllXPlane(), test::ProgramEnded);
+  EXPECT_EQ(end.ends, 1);
+  EXPECT_EQ(status.last(1), "FSUIPC Process errorIPC sendmessage failed all retries");
+}
+
+TEST_F(BulkRead, AReadOnAClosedLinkEndsTheProgram) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  SimLink().CloseSimulator();
+  test::StatusRecorder status;
+  test::EndRecorder end;
+
+  EXPECT_THROW(state::ReadSimulatorState(), test::ProgramEnded);
+  EXPECT_EQ(status.last(1), "FSUIPC Process errorCall cannot execute, link not Open");
+  EXPECT_TRUE(recorder->blocks.empty());
+}
+
+}  // namespace
+}  // namespace veltrim
