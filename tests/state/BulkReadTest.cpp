@@ -157,7 +157,7 @@ TEST_F(BulkRead, FsuipcStateReadFillsTheModel) {
 }
 
 TEST_F(BulkRead, OlderSimulatorReadUsesTheOlderOffsets) {
-  Connect("fsuipc", "fs98-waiting.sim");
+  Connect("fsuipc", "fs98.sim");
   ASSERT_EQ(state::Aircraft().SimVersion, 1);
   state::ReadSimulatorState();
 
