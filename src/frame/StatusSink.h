@@ -17,6 +17,10 @@ class StatusSink {
 StatusSink& statusSink();
 void setStatusSink(StatusSink* sink);  // nullptr restores the window-less sink
 
+// True for a text that holds nothing but blanks (or nothing): such a text changes
+// no panel and is not logged.
+bool IsBlankStatusText(const std::string& text);
+
 inline void SetStatusText(int id, const std::string& text) { statusSink().SetStatusText(id, text); }
 
 }  // namespace veltrim::frame

@@ -1,0 +1,70 @@
+#include "frame/OffsetsFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "frame/NumericRules.h"
+#include "frame/clsIniRw.h"
+#include "simlink/clsFSUIPC.h"
+
+namespace veltrim::frame {
+namespace {
+
+constexpr std::size_t kMaxHexDigits = 8;
+
+[[noreturn]] void reject(const std::string& file, std::string_view section, std::string_view key,
+                         const std::string& text, const char* what) {
+  throw OffsetsFileError(file + ": [" + std::string(section) + "] " + std::string(key) + "=" + text + " is not " +
+                         what);
+}
+
+// "2E80" is 0x2E80. Eight digits at most; the top bit gives a negative value, as
+// the 32-bit field holds it.
+std::optional<std::int32_t> readHex(const std::string& file, std::string_view section, std::string_view key) {
+  const std::string text = IniAccess().ReadIniText(section, key, file);
+  if (text.empty()) return std::nullopt;
+  const bool allHex = std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  if (!allHex || text.size() > kMaxHexDigits) reject(file, section, key, text, "a hexadecimal number");
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
+}
+
+std::optional<float> readFactor(const std::string& file, const std::string& decimalSeparator) {
+  IniValue value;
+  IniAccess().ReadIniValue("APHeading", "Factor", file, value);
+  if (value.isNumber()) return num::toSingle(value.asNumber());
+  std::string text = value.asText();
+  if (text.empty()) return std::nullopt;
+  // The file writes "."; an empty separator (none configured) must not swallow it.
+  if (!decimalSeparator.empty() && decimalSeparator != ".") {
+    std::string regional;
+    for (char c : text) regional += c == '.' ? decimalSeparator : std::string(1, c);
+    text = std::move(regional);
+  }
+  try {
+    return num::toSingle(num::parseNumber(text));
+  } catch (const num::RuntimeError&) {
+    reject(file, "APHeading", "Factor", value.asText(), "a number");
+  }
+}
+
+}  // namespace
+
+OffsetsFileValues ReadOffsetsFile(const std::string& file, const std::string& decimalSeparator) {
+  OffsetsFileValues values;
+  values.APHeadingOffset = readHex(file, "APHeading", "Offset");
+  values.APHeadingFactor = readFactor(file, decimalSeparator);
+  values.MainBatteryOffset = readHex(file, "Battery", "Offset");
+  for (std::size_t i = 0; i < kMcpButtonKeys.size(); ++i) {
+    values.McpButtons[i] = readHex(file, "Mcpbuttons", kMcpButtonKeys[i]);
+  }
+  values.CduExec = readHex(file, "CDU", "EXEC");
+  return values;
+}
+
+void ApplyOffsetsToLink(const OffsetsFileValues& values, simlink::clsFSUIPC& link) {
+  if (values.APHeadingOffset) link.Offset_APHeading(*values.APHeadingOffset);
+  if (values.APHeadingFactor) link.Factor_APHeading(*values.APHeadingFactor);
+  if (values.MainBatteryOffset) link.Offset_MainBattery(*values.MainBatteryOffset);
+}
+
+}  // namespace veltrim::frame

@@ -1,0 +1,59 @@
+#include "frame/modMain.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "frame/CommonHelpers.h"
+#include "frame/Log.h"
+#include "frame/ProgramFolder.h"
+#include "frame/frmMainClient.h"
+#include "platform/InstanceLock.h"
+#include "platform/Services.h"
+
+namespace veltrim::frame {
+namespace {
+
+void refuseSecondInstance() {
+  bool first = false;
+  std::string problem;
+  try {
+    first = platform::AcquireInstanceLock(VELTRIM_PRODUCT_NAME);
+  } catch (const std::runtime_error& error) {
+    problem = error.what();  // a runtime folder that is not safe to use
+  }
+  if (!problem.empty()) {
+    platform::showMessage({problem, "", platform::MessageIcon::Critical});
+    platform::endProgram(1);
+  }
+  if (!first) {
+    platform::showMessage({"You can only run 1 " VELTRIM_PRODUCT_NAME " at a time", "", platform::MessageIcon::Critical});
+    platform::endProgram(1);
+  }
+}
+
+void checkSystemComponents() {
+  const std::string folder = GetSystemFolder();
+  for (const char* component : kSystemComponents) {
+    const std::string path = folder + "/" + component;
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+      platform::showMessage({path + " not found\r\nYou are missing a system file", "", platform::MessageIcon::None});
+      platform::endProgram(1);
+    }
+  }
+}
+
+}  // namespace
+
+void Main() {
+  refuseSecondInstance();
+  DeleteLog();
+  WriteLog("Checking system files...");
+  checkSystemComponents();
+  WriteLog("Checking file/directory access...");
+  CheckFileAccess(ProgramFolder());
+  MainForm().Form_Load();
+}
+
+}  // namespace veltrim::frame

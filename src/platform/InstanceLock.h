@@ -1,0 +1,12 @@
+#pragma once
+// One running instance per user: a lock file in the runtime folder, held for the
+// life of the process (the system drops it when the process ends, however it ends).
+#include <string>
+
+namespace veltrim::platform {
+
+// True when this process now holds the lock called name (or held it already);
+// false when another process holds it or the lock file cannot be opened.
+bool AcquireInstanceLock(const std::string& name);
+
+}  // namespace veltrim::platform

@@ -1,0 +1,27 @@
+#pragma once
+// Private-profile (INI) files as the program has always read and written them:
+// "[section]" headers and "key=value" lines, sections and keys found without
+// regard to case, lines ending in CR LF.
+//
+// A write changes only the one line of its key (or adds the section and the key);
+// every other line of the file, comments and unknown keys included, stays byte for
+// byte as it was.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace veltrim::platform {
+
+// The value of key in section of file, at most bufferSize - 1 characters of it;
+// fallback when the file, the section or the key is missing. Blanks around the
+// value and one pair of enclosing quotes are dropped.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view fallback, std::size_t bufferSize,
+                                    const std::string& file);
+
+// Sets key in section of file to value, creating the file, the section and the key
+// as needed. False when the file cannot be read or written.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::string& file);
+
+}  // namespace veltrim::platform
