@@ -28,22 +28,24 @@ std::optional<std::int32_t> readHex(const std::string& file, std::string_view se
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
 }
 
+// The file writes "."; the value is read with the regional separator in its place.
+std::string withRegionalSeparator(const std::string& text, const std::string& decimalSeparator) {
+  // No separator configured: the text stays, so its "." is not swallowed.
+  if (decimalSeparator.empty() || decimalSeparator == ".") return text;
+  std::string regional;
+  for (char c : text) regional += c == '.' ? decimalSeparator : std::string(1, c);
+  return regional;
+}
+
 std::optional<float> readFactor(const std::string& file, const std::string& decimalSeparator) {
   IniValue value;
   IniAccess().ReadIniValue("APHeading", "Factor", file, value);
-  if (value.isNumber()) return num::toSingle(value.asNumber());
-  std::string text = value.asText();
-  if (text.empty()) return std::nullopt;
-  // The file writes "."; an empty separator (none configured) must not swallow it.
-  if (!decimalSeparator.empty() && decimalSeparator != ".") {
-    std::string regional;
-    for (char c : text) regional += c == '.' ? decimalSeparator : std::string(1, c);
-    text = std::move(regional);
-  }
+  if (!value.isNumber() && value.asText().empty()) return std::nullopt;
   try {
-    return num::toSingle(num::parseNumber(text));
+    if (value.isNumber()) return num::toSingle(value.asNumber());
+    return num::toSingle(num::parseNumber(withRegionalSeparator(value.asText(), decimalSeparator)));
   } catch (const num::RuntimeError&) {
-    reject(file, "APHeading", "Factor", value.asText(), "a number");
+    reject(file, "APHeading", "Factor", value.toText(), "a number");
   }
 }
 

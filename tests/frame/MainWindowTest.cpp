@@ -1,0 +1,109 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "FrameFixture.h"
+#include "frame/StartValues.h"
+
+namespace veltrim::frame {
+namespace {
+
+using test::TempFolder;
+using MainWindowTest = FrameFixture;
+
+TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
+  form->chkLog->setChecked(true);
+  form->SetStatusText(2, "FS Ready");
+  form->SetStatusText(2, "   ");
+  form->SetStatusText(2, "");
+  form->SetStatusText(1, "Start ");
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(form->PanelText(1), "Start ");
+  EXPECT_EQ(TempFolder::read(LogFilePath()), "FS Ready\r\nStart \r\n");
+}
+
+TEST_F(MainWindowTest, StatusTextsAreLoggedOnlyWhileLoggingIsOn) {
+  form->SetStatusText(1, "before");
+  form->chkLog->setChecked(true);
+  form->SetStatusText(1, "during");
+  form->chkLog->setChecked(false);
+  form->SetStatusText(1, "after");
+  EXPECT_EQ(form->PanelText(1), "after");
+  EXPECT_EQ(TempFolder::read(LogFilePath()), "during\r\n");
+}
+
+TEST_F(MainWindowTest, TrackingSwitchSetsTheLabelAndZeroesThePanelsWhenOff) {
+  ASSERT_TRUE(runInit());
+  form->SetStatusText(1, "Start ");
+  form->SetStatusText(2, "FS Ready");
+  form->Settings[5]->trigger();
+  EXPECT_EQ(form->Label22->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  form->Settings[5]->trigger();
+  EXPECT_EQ(form->Label22->text(), "Flight Tracking Disabled");
+  EXPECT_EQ(form->PanelText(1), "0");
+  EXPECT_EQ(form->PanelText(2), "0");
+  form->Settings[5]->trigger();
+  EXPECT_EQ(form->Label22->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->PanelText(1), "0");
+  EXPECT_EQ(form->PanelText(2), "0");
+}
+
+TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    int rows;
+  };
+  for (const Case& c : {Case{"", "1", 1}, Case{"0", "1", 1}, Case{"abc", "1", 1}, Case{"-3", "1", 1},
+                        Case{"1.5", "1", 1}, Case{"00", "1", 1}, Case{"3", "3", 3}, Case{"9", "8", 8},
+                        Case{"12", "8", 8}, Case{"123456789012345678901234567890", "8", 8}}) {
+    SCOPED_TRACE(c.typed);
+    form->txtSticks->setText("5");
+    form->chkStick->setChecked(true);
+    form->txtSticks->setText(c.typed);
+    EXPECT_EQ(form->txtSticks->text(), c.shown);
+    EXPECT_EQ(form->cboStick->count(), c.rows);
+    EXPECT_EQ(form->cboStick->currentIndex(), 0);
+    EXPECT_FALSE(form->chkStick->isChecked());
+  }
+}
+
+TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
+  for (const auto& [typed, shown] : {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"},
+                                     std::pair{"", "0"}, std::pair{"35", "35"}}) {
+    SCOPED_TRACE(typed);
+    form->txtPoll->setText("7");
+    form->txtPoll->setText(typed);
+    EXPECT_EQ(form->txtPoll->text(), shown);
+  }
+}
+
+TEST_F(MainWindowTest, EveryWayOutPressesExit) {
+  int presses = 0;
+  QObject::disconnect(form->cmdExit4, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(form->cmdExit4, &QPushButton::clicked, [&presses] { ++presses; });
+  form->File[2]->trigger();
+  EXPECT_EQ(presses, 1);
+  form->show();
+  form->close();
+  EXPECT_EQ(presses, 2);
+  EXPECT_TRUE(form->isVisible());  // the close waits for Exit
+  EXPECT_EQ(form->File[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+}
+
+TEST(EnginePan, ByEngineCount) {
+  using Pans = std::array<std::int16_t, 5>;
+  EXPECT_EQ(EnginePanFor(0), (Pans{0, 50, 0, 0, 0}));
+  EXPECT_EQ(EnginePanFor(1), (Pans{0, 50, 0, 0, 0}));
+  EXPECT_EQ(EnginePanFor(2), (Pans{0, 20, 80, 0, 0}));
+  EXPECT_EQ(EnginePanFor(3), (Pans{0, 20, 30, 70, 80}));
+  EXPECT_EQ(EnginePanFor(4), (Pans{0, 20, 30, 70, 80}));
+  EXPECT_EQ(EnginePanFor(6), (Pans{0, 20, 30, 70, 80}));
+}
+
+}  // namespace
+}  // namespace veltrim::frame
