@@ -89,6 +89,14 @@ std::string stickCountText(const std::string& text) {
   return digits;
 }
 
+// The ordinary colours, held against the black of the window: every role is set,
+// so none is taken over from the window.
+QPalette ordinaryColours() {
+  QPalette colours = QApplication::palette();
+  colours.setResolveMask(~QPalette::ResolveMask{0});
+  return colours;
+}
+
 void fillStickChooser(QComboBox& chooser, int count) {
   chooser.clear();
   for (int i = 1; i <= std::min(count, kMaxSticks); ++i) chooser.addItem(QString::number(i));
@@ -178,7 +186,7 @@ void frmMainClient::BuildControls() {
 
   // The joystick frame keeps the ordinary dialog colours on the black window.
   Frame2 = new QGroupBox(client);
-  Frame2->setPalette(QApplication::palette());
+  Frame2->setPalette(ordinaryColours());
   Frame2->setAutoFillBackground(true);
   chkStick = new QCheckBox(QStringLiteral("Enable joysticks "), Frame2);
   chkStick->setToolTip(QStringLiteral("Local sticks on"));
@@ -223,7 +231,7 @@ void frmMainClient::BuildControls() {
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("sbStatusBar"));
-  bar->setPalette(QApplication::palette());
+  bar->setPalette(ordinaryColours());
   bar->setAutoFillBackground(true);
   bar->setSizeGripEnabled(false);
   for (auto& panel : panels_) {
@@ -235,7 +243,7 @@ void frmMainClient::BuildControls() {
 
 void frmMainClient::BuildMenus() {
   QMenuBar* bar = menuBar();
-  bar->setPalette(QApplication::palette());
+  bar->setPalette(ordinaryColours());
   bar->setAutoFillBackground(true);
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));

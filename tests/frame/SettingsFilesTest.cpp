@@ -116,7 +116,7 @@ TEST_F(SettingsTest, SoundSettingsBeyondTheFirstLineOnlyWithAircraftSound) {
     std::int16_t enabled;
   };
   for (const Case& c : {Case{"False", "80,1.5,10,80,1.5,10,50,90\r\n", 0},
-                        Case{"False", kFullSoundSettings, 0},
+                        Case{"False", "80,1.5,10,80,1.5,10,50,90\r\n10,1,1,1,1\r\n", 0},
                         Case{"True", "80,1.5,10,80,1.5,10,50,90\r\n", 0},
                         Case{"True", "80,1.5,10,80,1.5,10,50,90\r\n10,1,1,1,1.5\r\n", 2},
                         Case{"True", "80,1.5,10,80,1.5,10,50,90\r\n10,1,1,1,0.5\r\n", 0}}) {

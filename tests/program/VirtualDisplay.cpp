@@ -1,0 +1,126 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace veltrim::test {
+namespace {
+
+constexpr int kServerStartMs = 20000;
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+Display* asDisplay(void* display) { return static_cast<Display*>(display); }
+
+std::string windowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+bool isMapped(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+bool VirtualDisplay::Available() {
+  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v import >/dev/null 2>&1") == 0;
+}
+
+VirtualDisplay::VirtualDisplay() {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  server_ = fork();
+  if (server_ < 0) throw std::runtime_error("fork failed");
+  if (server_ == 0) {
+    close(ends[0]);
+    const std::string fd = std::to_string(ends[1]);
+    freopen("/dev/null", "w", stderr);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  pollfd wait{ends[0], POLLIN, 0};
+  char number[32] = {};
+  if (poll(&wait, 1, kServerStartMs) == 1) {
+    const ssize_t got = read(ends[0], number, sizeof number - 1);
+    if (got > 0) number[got] = '\0';
+  }
+  close(ends[0]);
+  const std::string digits(number, std::strspn(number, "0123456789"));
+  if (digits.empty()) throw std::runtime_error("Xvfb did not start");
+  name_ = ":" + digits;
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) throw std::runtime_error("cannot open " + name_);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (display_ != nullptr) XCloseDisplay(asDisplay(display_));
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+  }
+}
+
+unsigned long VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds bound) {
+  Display* display = asDisplay(display_);
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < until) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (isMapped(display, children[i]) && windowTitle(display, children[i]).starts_with(title)) found = children[i];
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0) return found;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return 0;
+}
+
+void VirtualDisplay::pressKey(unsigned long window, const std::string& key, bool alt) {
+  Display* display = asDisplay(display_);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  const KeyCode altKey = XKeysymToKeycode(display, XK_Alt_L);
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+  if (alt) XTestFakeKeyEvent(display, altKey, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (alt) XTestFakeKeyEvent(display, altKey, False, CurrentTime);
+  XSync(display, False);
+}
+
+bool VirtualDisplay::saveScreenshot(unsigned long window, const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  const std::string command =
+      "import -display " + name_ + " -window " + id + " '" + path + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
+}
+
+}  // namespace veltrim::test
