@@ -5,12 +5,25 @@
 
 #include "frame/NumericRules.h"
 #include "frame/clsIniRw.h"
+#include "simlink/clsAutoP.h"
 #include "simlink/clsFSUIPC.h"
 
 namespace veltrim::frame {
 namespace {
 
 constexpr std::size_t kMaxHexDigits = 8;
+
+using PanelButtonSetter = void (simlink::clsAutoP::*)(std::int32_t);
+
+// The writer's setter of each "Mcpbuttons" key, in the order of kMcpButtonKeys.
+constexpr std::array<PanelButtonSetter, kMcpButtonKeys.size()> kMcpButtonSetters = {
+    &simlink::clsAutoP::Offset_LVLCH,    &simlink::clsAutoP::Offset_LNAV,     &simlink::clsAutoP::Offset_VNAV,
+    &simlink::clsAutoP::Offset_CMDL,     &simlink::clsAutoP::Offset_CMDR,     &simlink::clsAutoP::Offset_CWSL,
+    &simlink::clsAutoP::Offset_CWSR,     &simlink::clsAutoP::Offset_CO,       &simlink::clsAutoP::Offset_AT,
+    &simlink::clsAutoP::Offset_TOGA,     &simlink::clsAutoP::Offset_AP,       &simlink::clsAutoP::Offset_INTV,
+    &simlink::clsAutoP::Offset_HOLDIAS,  &simlink::clsAutoP::Offset_HOLDMACH, &simlink::clsAutoP::Offset_HOLDALT,
+    &simlink::clsAutoP::Offset_HOLDHDG,  &simlink::clsAutoP::Offset_HOLDNAV1, &simlink::clsAutoP::Offset_HOLDLOC,
+    &simlink::clsAutoP::Offset_HOLDGS,   &simlink::clsAutoP::Offset_HOLDVS,   &simlink::clsAutoP::Offset_HOLDN1};
 
 [[noreturn]] void reject(const std::string& file, std::string_view section, std::string_view key,
                          const std::string& text, const char* what) {
@@ -67,6 +80,13 @@ void ApplyOffsetsToLink(const OffsetsFileValues& values, simlink::clsFSUIPC& lin
   if (values.APHeadingOffset) link.Offset_APHeading(*values.APHeadingOffset);
   if (values.APHeadingFactor) link.Factor_APHeading(*values.APHeadingFactor);
   if (values.MainBatteryOffset) link.Offset_MainBattery(*values.MainBatteryOffset);
+}
+
+void ApplyOffsetsToAutopilot(const OffsetsFileValues& values, simlink::clsAutoP& autopilot) {
+  for (std::size_t i = 0; i < kMcpButtonSetters.size(); ++i) {
+    if (values.McpButtons[i]) (autopilot.*kMcpButtonSetters[i])(*values.McpButtons[i]);
+  }
+  if (values.CduExec) autopilot.Offset_EXEC(*values.CduExec);
 }
 
 }  // namespace veltrim::frame

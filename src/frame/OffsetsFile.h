@@ -10,6 +10,7 @@
 
 namespace veltrim::simlink {
 class clsFSUIPC;
+class clsAutoP;
 }
 
 namespace veltrim::frame {
@@ -44,5 +45,8 @@ OffsetsFileValues ReadOffsetsFile(const std::string& file, const std::string& de
 
 // Puts the autopilot-heading offset and factor and the battery offset into the link.
 void ApplyOffsetsToLink(const OffsetsFileValues& values, simlink::clsFSUIPC& link);
+
+// Gives the autopilot writer the panel-button offsets of "Mcpbuttons" and "CDU".
+void ApplyOffsetsToAutopilot(const OffsetsFileValues& values, simlink::clsAutoP& autopilot);
 
 }  // namespace veltrim::frame

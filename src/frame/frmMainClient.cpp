@@ -35,7 +35,12 @@
 #include "frame/clsIniRw.h"
 #include "frame/frmInfo.h"
 #include "platform/Services.h"
+#include "simlink/clsAutoP.h"
+#include "simlink/clsEng.h"
 #include "simlink/clsFSUIPC.h"
+#include "simlink/clsFsOpt.h"
+#include "simlink/clsRadio.h"
+#include "simlink/clsSrv.h"
 #include "state/AircraftState.h"
 
 namespace veltrim::frame {
@@ -325,15 +330,19 @@ void frmMainClient::StartSimulatorLink() {
   aircraft.EngineRecords = {};
   aircraft.NavRecords = {};
 
-  // The saved joystick switch (SetChkStickValue) and the autopilot writer are
-  // applied here once joystick input and the writers are part of the program.
+  // The saved joystick switch (SetChkStickValue) is applied here once joystick
+  // input is part of the program.
+  simlink::CreateAutopilotWriter(Settings[4]->isChecked());
 
   aircraft.ModernSimVersion = state::kModernSimVersion;
   auto& link = simlink::SimLink();
   link.Offset_APHeading(kDefaultAPHeadingOffset);
   link.Factor_APHeading(kDefaultAPHeadingFactor);
   try {
-    ApplyOffsetsToLink(ReadOffsetsFile(ProgramFolder() + "/" + kOffsetsFileName, Startup().DecimalSeparator), link);
+    const OffsetsFileValues offsets =
+        ReadOffsetsFile(ProgramFolder() + "/" + kOffsetsFileName, Startup().DecimalSeparator);
+    ApplyOffsetsToLink(offsets, link);
+    ApplyOffsetsToAutopilot(offsets, simlink::AutopilotWriter());
   } catch (const OffsetsFileError& error) {
     platform::showMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
     platform::endProgram(1);
@@ -392,9 +401,13 @@ void frmMainClient::WaitForSimulatorReady() {
 void frmMainClient::cmdExit4_Click() {
   SaveCFG();
   simlink::SimLink().CloseSimulator();
-  // Released in this order: the link, then the radio, autopilot, sound, engine,
-  // options and controls writers as they join the program.
   simlink::ReleaseSimLink();
+  simlink::ReleaseRadioWriter();
+  simlink::ReleaseAutopilotWriter();
+  // The sound player is released here once the engine start sound is part of the program.
+  simlink::ReleaseEngineWriter();
+  simlink::ReleaseOptionsWriter();
+  simlink::ReleaseControlsWriter();
   SetStatusText(1, "Veltrim close");
   unloadingByProgram_ = true;
   close();

@@ -2,6 +2,7 @@
 
 #include "frame/NumericRules.h"
 #include "frame/OffsetsFile.h"
+#include "simlink/clsAutoP.h"
 #include "simlink/clsFSUIPC.h"
 #include "support/TempFolder.h"
 
@@ -69,6 +70,16 @@ TEST_F(OffsetsFileTest, ValuesReachTheLink) {
   EXPECT_EQ(link.Offset_APHeading(), 0x2E80);
   EXPECT_EQ(link.Factor_APHeading(), 2.0f);
   EXPECT_EQ(link.Offset_MainBattery(), 0x3102);
+}
+
+TEST_F(OffsetsFileTest, PanelButtonsReachTheirButtonsOfTheAutopilotWriter) {
+  // Each offset is 0x0100 plus the number of the button it belongs to.
+  write("[Mcpbuttons]\r\nLVLCHG=0101\r\nINTV=010C\r\nHOLDIAS=010E\r\nHOLDNAV=0112\r\nHOLDN1=0116\r\n"
+        "[CDU]\r\nEXEC=010D\r\n");
+  simlink::clsAutoP autopilot;
+  ApplyOffsetsToAutopilot(read(), autopilot);
+  for (const int button : {1, 12, 13, 14, 18, 22}) EXPECT_EQ(autopilot.PanelButtonOffset(button), 0x0100 + button);
+  EXPECT_EQ(autopilot.PanelButtonOffset(2), 0);
 }
 
 TEST_F(OffsetsFileTest, ValuesThatDoNotConvertAreErrorsNamingTheKey) {
