@@ -69,6 +69,7 @@ TEST(RadioWriterTest, TransponderSwapDmeAndCourses) {
   ExpectWrites(sim, {
       {"squawk 7000", [&] { w.XpndrCode(7000); }, Pair(0x0355, 0x0354, 0x70, 0x00)},
       {"squawk 1234", [&] { w.XpndrCode(1234); }, Pair(0x0355, 0x0354, 0x12, 0x34)},
+      {"carried squawk", [&] { w.XpndrCode(1299.6f); }, Pair(0x0355, 0x0354, 0x13, 0x00)},
       {"swap", [&] { w.SwapFSRadio(8); }, {Byte(0x3123, 8)}},
       // The simulator counts DME selectors from 1.
       {"dme 0", [&] { w.Vor_Dme(0); }, {Byte(0x0378, 1)}},
