@@ -42,6 +42,7 @@
 #include "simlink/clsRadio.h"
 #include "simlink/clsSrv.h"
 #include "state/AircraftState.h"
+#include "state/BulkStateReads.h"
 
 namespace veltrim::frame {
 namespace {
@@ -359,18 +360,18 @@ void frmMainClient::StartSimulatorLink() {
     aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
     SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
-    // First state read (ReadSimulatorState) goes here.
+    state::ReadSimulatorState();
     SetStatusText(2, "FS Ready");
   } else {
     values.SimWindow = platform::ipcSystem().findWindow("FS98MAIN");
     aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
     if (aircraft.SimVersion < 3) {
       SetStatusText(2, "Waiting for Sim");
-      // First state read (ReadSimulatorState) goes here, without a wait.
+      state::ReadSimulatorState();  // at once: no ready wait
     } else {
       SetStatusText(2, "Waiting for Flight Simulator...");
       WaitForSimulatorReady();
-      // First state read (ReadSimulatorState) goes here.
+      state::ReadSimulatorState();
       SetStatusText(2, "FS Ready");
     }
     link.ReadOffsetBytes(kOffsetFlapIncrement, 2);
