@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -84,15 +85,31 @@ std::string filteredWholeNumber(std::string text) {
   }
 }
 
-// A stick count is a whole number from 1 to 8; anything else ends as 1, or as 8
-// when it is larger (however many digits it has).
-std::string stickCountText(const std::string& text) {
-  std::string digits = filteredWholeNumber(text);
+// Whether a text of digits stands for a number above limit, however many digits
+// it has.
+bool exceeds(const std::string& digits, std::int32_t limit) {
   const auto firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return "1";
+  if (firstNonZero == std::string::npos) return false;
   const std::string value = digits.substr(firstNonZero);
-  if (value.size() > 1 || value > std::to_string(kMaxSticks)) return std::to_string(kMaxSticks);
-  return digits;
+  const std::string largest = std::to_string(limit);
+  return value.size() > largest.size() || (value.size() == largest.size() && value > largest);
+}
+
+// A stick count is a whole number from 1 to 8; anything else ends as 1, or as 8
+// when it is larger.
+std::string stickCountText(const std::string& text) {
+  const std::string digits = filteredWholeNumber(text);
+  if (digits.find_first_not_of('0') == std::string::npos) return "1";
+  return exceeds(digits, kMaxSticks) ? std::to_string(kMaxSticks) : digits;
+}
+
+// A polling time is an unsigned whole number; above 32767 it could not be saved
+// and read back at the next start (the settings file holds it as a 16-bit
+// number), so it stops there.
+std::string pollingTimeText(const std::string& text) {
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int16_t>::max();
+  const std::string digits = filteredWholeNumber(text);
+  return exceeds(digits, kLargest) ? std::to_string(kLargest) : digits;
 }
 
 // The ordinary colours, held against the black of the window: every role is set,
@@ -605,7 +622,7 @@ void frmMainClient::txtSticks_Change() {
 }
 
 void frmMainClient::txtPoll_Change() {
-  const QString poll = QString::fromStdString(filteredWholeNumber(txtPoll->text().toStdString()));
+  const QString poll = QString::fromStdString(pollingTimeText(txtPoll->text().toStdString()));
   if (poll != txtPoll->text()) {
     const QSignalBlocker quiet(txtPoll);
     txtPoll->setText(poll);

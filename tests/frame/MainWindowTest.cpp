@@ -7,6 +7,7 @@
 
 #include "FrameFixture.h"
 #include "frame/StartValues.h"
+#include "frame/frmInfo.h"
 
 namespace veltrim::frame {
 namespace {
@@ -72,9 +73,12 @@ TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
   }
 }
 
+// The cap keeps every polling time that the box accepts one that the settings
+// file can carry to the next start.
 TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
   for (const auto& [typed, shown] : {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"},
-                                     std::pair{"", "0"}, std::pair{"35", "35"}}) {
+                                     std::pair{"", "0"}, std::pair{"35", "35"}, std::pair{"32767", "32767"},
+                                     std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
     SCOPED_TRACE(typed);
     form->txtPoll->setText("7");
     form->txtPoll->setText(typed);
@@ -93,6 +97,25 @@ TEST_F(MainWindowTest, EveryWayOutPressesExit) {
   EXPECT_EQ(presses, 2);
   EXPECT_TRUE(form->isVisible());  // the close waits for Exit
   EXPECT_EQ(form->File[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+}
+
+TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {
+  test::ShellRecorder shell;
+  form->Help[0]->trigger();
+  form->Image1_Click();
+  EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", kTrackingPageAddress}));
+
+  form->Help[1]->trigger();
+  const auto* about = form->findChild<frmInfo*>();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->lblProduct->text(), "Veltrim 1");
+  EXPECT_EQ(about->lblVersion->text(), "Version 1.0.0");
+  EXPECT_EQ(about->lblComponent->text(), "Tracking Component");
+  EXPECT_EQ(about->lblNote->text(), "The component does not connect to Quillmar!");
+  about->cmdOK->click();
+  EXPECT_FALSE(about->isVisible());
 }
 
 TEST(EnginePan, ByEngineCount) {

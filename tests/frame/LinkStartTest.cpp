@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTimer>
+#include <filesystem>
+
+#include "frame/ProgramFolder.h"
+#include "frame/StartValues.h"
+#include "frame/frmMainClient.h"
+#include "simlink/clsAutoP.h"
+#include "simlink/clsFSUIPC.h"
+#include "state/AircraftState.h"
+#include "support/ConnectedStandIn.h"
+#include "support/QtApp.h"
+#include "support/TempFolder.h"
+
+namespace veltrim::frame {
+namespace {
+
+using test::TempFolder;
+
+// A clock whose sleeps pass at once; after a given number of them the simulator
+// reports ready.
+class ReadyAfterSleeps final : public platform::Clock {
+ public:
+  ReadyAfterSleeps(test::SimStandIn& sim, int sleepsUntilReady) : sim_(sim), left_(sleepsUntilReady) {
+    platform::setClock(this);
+  }
+  ~ReadyAfterSleeps() override { platform::setClock(nullptr); }
+  void sleepMs(std::uint32_t milliseconds) override {
+    sleeps.push_back(milliseconds);
+    if (--left_ == 0) sim_.set(0x3364, 1, 0);
+  }
+  std::uint32_t tickCount() override { return 0; }
+  std::vector<std::uint32_t> sleeps;
+
+ private:
+  test::SimStandIn& sim_;
+  int left_;
+};
+
+test::SimStandInOptions simulator(const std::string& mode, int number) {
+  test::SimStandInOptions options;
+  options.mode = mode;
+  if (mode != "xpuipc") options.sim = number;
+  options.scenario = "demo.sim";
+  return options;
+}
+
+class LinkStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApplication();
+    SetProgramFolder(folder.path());
+    state::Aircraft() = {};
+    form = std::make_unique<frmMainClient>();
+  }
+  void TearDown() override {
+    form.reset();
+    SetProgramFolder("");
+  }
+
+  TempFolder folder;
+  std::unique_ptr<frmMainClient> form;
+};
+
+TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
+  test::ConnectedStandIn link(simulator("fsuipc", 10));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x0AEC, 1, 2);
+  link.sim.set(0x3BFA, 2, 0);
+  ReadyAfterSleeps clock(link.sim, 3);
+  link.clear();
+
+  form->StartSimulatorLink();
+  const auto& aircraft = state::Aircraft();
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{500, 500, 500}));
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(link.journal(), (std::vector<test::JournalEntry>{{0x033C, 1, {0x01}}}));
+  EXPECT_EQ(aircraft.SimVersion, 10);
+  EXPECT_EQ(aircraft.EngineCount, 2);
+  EXPECT_EQ(aircraft.FlapIncrement, 2047);
+  EXPECT_EQ(Startup().EnginePan, (std::array<std::int16_t, 5>{0, 20, 80, 0, 0}));
+  EXPECT_NE(Startup().SimWindow, 0u);
+  EXPECT_TRUE(form->tmrTrack->isActive());
+  EXPECT_EQ(TempFolder::read(folder.file("log.txt")), "ready start\r\n");
+}
+
+TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
+  test::ConnectedStandIn link(simulator("fsuipc", 2));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x3BFA, 2, 4096);
+  ReadyAfterSleeps clock(link.sim, 1);
+  form->StartSimulatorLink();
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(form->PanelText(2), "Waiting for Sim");
+  EXPECT_EQ(state::Aircraft().FlapIncrement, 4096);
+  EXPECT_EQ(state::Aircraft().EngineCount, 1);
+  EXPECT_EQ(Startup().EnginePan, (std::array<std::int16_t, 5>{0, 50, 0, 0, 0}));
+}
+
+TEST_F(LinkStartTest, XPlaneIsWaitedForAndKeepsItsFlapIncrement) {
+  test::ConnectedStandIn link(simulator("xpuipc", 0));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x0AEC, 1, 4);
+  ReadyAfterSleeps clock(link.sim, 1);
+  form->StartSimulatorLink();
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{500}));
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(state::Aircraft().FlapIncrement, 0);
+  EXPECT_EQ(Startup().EnginePan, (std::array<std::int16_t, 5>{0, 20, 30, 70, 80}));
+  EXPECT_NE(Startup().SimWindow, 0u);
+}
+
+TEST_F(LinkStartTest, OffsetsFileReachesTheLinkAndTheAutopilotWriter) {
+  TempFolder::write(folder.file("Offsets.ini"),
+                    "[APHeading]\r\nOffset=2E80\r\nFactor=100.5\r\n[Battery]\r\nOffset=3102\r\n"
+                    "[Mcpbuttons]\r\nAP=0101\r\n");
+  test::ConnectedStandIn link(simulator("fsuipc", 8));
+  ReadyAfterSleeps clock(link.sim, 1);
+  form->Settings[4]->setChecked(true);
+  form->StartSimulatorLink();
+  EXPECT_EQ(simlink::SimLink().Offset_APHeading(), 0x2E80);
+  EXPECT_EQ(simlink::SimLink().Factor_APHeading(), 100.5f);
+  EXPECT_EQ(simlink::SimLink().Offset_MainBattery(), 0x3102);
+  EXPECT_EQ(simlink::AutopilotWriter().PanelButtonOffset(11), 0x0101);
+  EXPECT_EQ(simlink::AutopilotWriter().Do_Write_Offsets(), 1);
+  simlink::ReleaseAutopilotWriter();
+}
+
+TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
+  TempFolder::write(folder.file("Offsets.ini"), "[APHeading]\r\nOffset=07CG\r\n");
+  test::ConnectedStandIn link(simulator("fsuipc", 8));
+  link.clear();
+  EXPECT_THROW(form->StartSimulatorLink(), test::ProgramEnded);
+  ASSERT_EQ(link.boxes.boxes.size(), 1u);
+  EXPECT_EQ(link.boxes.boxes[0].title, "Initialization error");
+  EXPECT_EQ(link.boxes.boxes[0].text, folder.file("Offsets.ini") + ": [APHeading] Offset=07CG is not a hexadecimal number");
+  EXPECT_TRUE(link.journal().empty());
+}
+
+}  // namespace
+}  // namespace veltrim::frame
