@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "StandInLink.h"
 #include "support/SimStandIn.h"
@@ -232,6 +237,42 @@ TEST(SimStandIn, StopsOnSigtermAndRemovesItsSockets) {
   for (const std::string& path : sockets) EXPECT_FALSE(exists(path)) << path;
   platform::UnixIpcSystem ipc;
   EXPECT_EQ(ipc.findWindow("UIPCMAIN"), 0u);
+}
+
+bool processEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidField, name, state;
+  return !(stat >> pidField >> name >> state) || state == "Z";
+}
+
+TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    SimStandIn sim;
+    const pid_t standIn = sim.pid();
+    char folder[128] = {};
+    std::snprintf(folder, sizeof folder, "%s", sim.runtimeFolder().c_str());
+    [[maybe_unused]] ssize_t written = write(ends[1], &standIn, sizeof standIn);
+    written = write(ends[1], folder, sizeof folder);
+    _exit(0);  // no destructor runs, as in a crash
+  }
+  close(ends[1]);
+  pid_t standIn = -1;
+  char folder[128] = {};
+  ASSERT_EQ(read(ends[0], &standIn, sizeof standIn), static_cast<ssize_t>(sizeof standIn));
+  ASSERT_EQ(read(ends[0], folder, sizeof folder), static_cast<ssize_t>(sizeof folder));
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  std::filesystem::remove_all(folder);
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = processEnded(standIn);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(ended);
+  if (!ended) kill(standIn, SIGKILL);
 }
 
 TEST(SimStandIn, ControlCommandErrorsAreAnswered) {

@@ -19,7 +19,7 @@ std::optional<std::uint32_t> hex32(std::string_view text) {
 const char* const kSimUsage =
     "usage: veltrim-sim [--mode fsuipc|wideclient|xpuipc] [--sim N | --sim-word HEX]\n"
     "                   [--module-version HEX] [--scenario FILE] [--journal FILE]\n"
-    "                   [--control PATH] [--ready-file PATH]\n"
+    "                   [--control PATH] [--ready-file PATH] [--parent PID]\n"
     "       veltrim-sim [--control PATH] ctl COMMAND...\n";
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
@@ -75,6 +75,13 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
       options.journalPath = value;
     } else if (option == "--ready-file") {
       options.readyFile = value;
+    } else if (option == "--parent") {
+      const auto pid = ParseNumber(value);
+      if (!pid || *pid == 0 || *pid > 0x7FFFFFFF) {
+        error = "--parent takes a process id";
+        return false;
+      }
+      options.parentPid = static_cast<long>(*pid);
     } else {
       error = "unknown option: " + std::string(option);
       return false;

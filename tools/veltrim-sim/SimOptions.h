@@ -17,6 +17,7 @@ struct SimOptions {
   std::string controlPath;  // default "<runtime>/veltrim-sim.control"
   std::string journalPath;
   std::string readyFile;
+  std::optional<long> parentPid;  // end with this parent process
   bool help = false;
   std::vector<std::string> controlCommand;  // "ctl WORD...": the client mode
 };

@@ -1,6 +1,7 @@
 // veltrim-sim: a stand-in for the simulator's inter-process module, so that
 // Veltrim and its tests can run without a simulator. See README.md.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -131,6 +132,11 @@ int serve(const sim::SimOptions& options) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  if (options.parentPid) {
+    // A test that crashes never stops its stand-in: its end stops it instead.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != static_cast<pid_t>(*options.parentPid)) return 0;
+  }
 
   if (!options.readyFile.empty() && !writeReadyFile(options.readyFile)) {
     std::fprintf(stderr, "veltrim-sim: cannot write %s\n", options.readyFile.c_str());
