@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,6 +28,33 @@ std::int64_t nowMs() {
 }
 
 SendOutcome failed(int error) { return {false, 0, static_cast<std::uint32_t>(error)}; }
+
+// Shared memory outlives its process, unlike the system's mappings that we mirror:
+// each creator holds a lock on its object for the object's life, so one whose lock
+// can be taken was left behind by a process that ended without closing it. Removes
+// such an object; true when it did.
+bool removeAbandoned(const std::string& shmName) {
+  const int fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool abandoned = fstat(fd, &info) == 0 && info.st_uid == getuid() && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (abandoned) shm_unlink(shmName.c_str());
+  close(fd);
+  return abandoned;
+}
+
+int createExclusively(const std::string& shmName) {
+  int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST && removeAbandoned(shmName)) {
+    fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    shm_unlink(shmName.c_str());
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -110,7 +138,7 @@ std::string UnixIpcSystem::globalAtomName(Atom atom) {
 MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
   const std::string shmName = SharedMemoryName(name);
   if (shmName.empty() || size == 0) return 0;
-  const int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = createExclusively(shmName);
   if (fd < 0) return 0;
   if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
     close(fd);

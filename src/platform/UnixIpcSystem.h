@@ -5,7 +5,8 @@
 //   listener of the same user behind it; a socket file without a listener, or one
 //   whose listener runs under another account, is no window.
 // - Registered messages and global atoms live in per-user tables (NameTable).
-// - Mappings are POSIX shared-memory objects of mode 0600, created exclusively.
+// - Mappings are POSIX shared-memory objects of mode 0600, created exclusively;
+//   one left behind by a process that has ended does not count as existing.
 // - A send is one request frame and one reply frame on a connection that stays
 //   open between sends. A time-out drops the connection, so a late reply can never
 //   be taken for the answer of a later send; the next send connects again.

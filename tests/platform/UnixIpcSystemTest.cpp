@@ -134,6 +134,25 @@ TEST(UnixIpcSystem, MappingsAreExclusivePrivateAndGoWithTheirClose) {
   ipc.closeMapping(again);
 }
 
+TEST(UnixIpcSystem, AMappingLeftByAnEndedProcessDoesNotBlockItsName) {
+  test::ScopedRuntimeFolder folder;
+  const char* name = "FSASMLIB:IPC:1A2B:1";
+  EXPECT_EQ(inChild([name] {
+              UnixIpcSystem crashed;
+              _exit(crashed.createFileMapping(name, 0x8000) != 0 ? 0 : 1);  // ends without closing
+              return 1;
+            }),
+            0);
+  const int left = shm_open(platform::SharedMemoryName(name).c_str(), O_RDONLY, 0);
+  ASSERT_GE(left, 0);
+  close(left);
+
+  UnixIpcSystem ipc;
+  const platform::MappingHandle mapping = ipc.createFileMapping(name, 0x8000);
+  EXPECT_NE(mapping, 0u);
+  ipc.closeMapping(mapping);
+}
+
 TEST(UnixIpcSystem, EachRuntimeFolderHasItsOwnMappingNames) {
   std::string first;
   {
