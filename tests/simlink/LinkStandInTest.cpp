@@ -70,6 +70,17 @@ class LinkOnStandIn : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(link.ConnectSimulator()); }
 
+  // One exchange carrying a one-byte read of the ready byte; its result code.
+  std::int32_t exchangeOneRead() {
+    std::uint8_t value = 0;
+    std::int32_t result = 0;
+    bool ok = false;
+    link.IpcQueueRead(0x3364, 1, &value, result, ok);
+    link.IpcExchange(result, ok);
+    EXPECT_EQ(ok, result == simlink::IPC_OK);
+    return result;
+  }
+
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
@@ -132,30 +143,16 @@ TEST_F(LinkOnStandIn, ASendThatSucceedsOnlyAtItsLastRepetitionCompletesTheExchan
 
 TEST_F(LinkOnStandIn, ADroppedPeerFailsTheExchangeWithSendFailure) {
   sim.fault("refuse 11");
-  std::uint8_t value = 0;
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0x3364, 1, &value, result, ok);
-  link.IpcExchange(result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_SENDMSG);
+  EXPECT_EQ(exchangeOneRead(), simlink::IPC_SENDMSG);
   // The link stays usable once the module answers again.
   sim.fault("none");
-  link.IpcQueueRead(0x3364, 1, &value, result, ok);
-  link.IpcExchange(result, ok);
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(exchangeOneRead(), simlink::IPC_OK);
 }
 
 // Eleven sends of 2 s each: this test takes about 23 s.
 TEST_F(LinkOnStandIn, AModuleThatStopsAnsweringTimesOutAllRetries) {
   sim.fault("timeout");
-  std::uint8_t value = 0;
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0x3364, 1, &value, result, ok);
-  link.IpcExchange(result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_TIMEOUT);
+  EXPECT_EQ(exchangeOneRead(), simlink::IPC_TIMEOUT);
 }
 
 TEST_F(LinkOnStandIn, ReconnectingToTheSameModuleWorks) {
