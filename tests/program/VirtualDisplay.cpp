@@ -38,18 +38,14 @@ bool isMapped(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-}  // namespace
-
-bool VirtualDisplay::Available() {
-  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v import >/dev/null 2>&1") == 0;
-}
-
-VirtualDisplay::VirtualDisplay() {
+// Starts one Xvfb on a display it chooses itself; the display's name, or empty
+// text when the server did not say one within the bound.
+std::string startServer(pid_t& server) {
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
-  server_ = fork();
-  if (server_ < 0) throw std::runtime_error("fork failed");
-  if (server_ == 0) {
+  server = fork();
+  if (server < 0) throw std::runtime_error("fork failed");
+  if (server == 0) {
     close(ends[0]);
     const std::string fd = std::to_string(ends[1]);
     freopen("/dev/null", "w", stderr);
@@ -66,18 +62,41 @@ VirtualDisplay::VirtualDisplay() {
   }
   close(ends[0]);
   const std::string digits(number, std::strspn(number, "0123456789"));
-  if (digits.empty()) throw std::runtime_error("Xvfb did not start");
-  name_ = ":" + digits;
-  display_ = XOpenDisplay(name_.c_str());
-  if (display_ == nullptr) throw std::runtime_error("cannot open " + name_);
+  return digits.empty() ? std::string() : ":" + digits;
+}
+
+void stopServer(pid_t& server) {
+  if (server <= 0) return;
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  server = -1;
+}
+
+}  // namespace
+
+// Test programs running side by side start their servers at the same moment; a
+// server that loses the race for a display is replaced by a fresh one.
+VirtualDisplay::VirtualDisplay() {
+  constexpr int kServerAttempts = 3;
+  constexpr int kConnectAttempts = 20;
+  for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
+    name_ = startServer(server_);
+    for (int look = 0; look < kConnectAttempts && !name_.empty() && display_ == nullptr; ++look) {
+      display_ = XOpenDisplay(name_.c_str());
+      if (display_ == nullptr) std::this_thread::sleep_for(kPollInterval);
+    }
+    if (display_ == nullptr) stopServer(server_);
+  }
+  if (display_ == nullptr) throw std::runtime_error("no virtual display could be started");
+}
+
+bool VirtualDisplay::Available() {
+  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v import >/dev/null 2>&1") == 0;
 }
 
 VirtualDisplay::~VirtualDisplay() {
   if (display_ != nullptr) XCloseDisplay(asDisplay(display_));
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-  }
+  stopServer(server_);
 }
 
 unsigned long VirtualDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds bound) {
@@ -115,12 +134,20 @@ void VirtualDisplay::pressKey(unsigned long window, const std::string& key, bool
 }
 
 bool VirtualDisplay::saveScreenshot(unsigned long window, const std::string& path) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(path).parent_path());
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", window);
-  const std::string command =
-      "import -display " + name_ + " -window " + id + " '" + path + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
+  // Written beside the picture and renamed, so runs side by side never mix files.
+  const std::string partial = path + "." + std::to_string(getpid()) + ".png";
+  const std::string command = "import -display " + name_ + " -window " + id + " '" + partial + "' >/dev/null 2>&1";
+  std::error_code error;
+  if (std::system(command.c_str()) != 0 || fs::file_size(partial, error) == 0) {
+    fs::remove(partial, error);
+    return false;
+  }
+  fs::rename(partial, path, error);
+  return !error;
 }
 
 }  // namespace veltrim::test
