@@ -18,7 +18,8 @@ std::uint8_t PackedBcd(double whole) {
 
 // A value split into its whole part and a rounded fraction of `steps` per unit.
 // A fraction that rounds up to a whole unit is carried into the whole part: the
-// second byte must stay a decimal digit pair.
+// second byte must stay a decimal digit pair. A negative value is out of range and
+// is never carried up to a valid one: it still fails with the overflow error.
 struct WholeAndFraction {
   double whole;
   std::int32_t fraction;
@@ -27,7 +28,7 @@ struct WholeAndFraction {
 WholeAndFraction SplitRounded(double value, double steps) {
   WholeAndFraction split{num::intPart(value), 0};
   split.fraction = num::toLong((value - split.whole) * steps);
-  if (split.fraction >= static_cast<std::int32_t>(steps)) {
+  if (split.whole >= 0.0 && split.fraction >= static_cast<std::int32_t>(steps)) {
     split.whole += 1.0;
     split.fraction = 0;
   }
@@ -61,7 +62,7 @@ std::array<std::uint8_t, 4> clsRadio::AdfBytes(float kilohertz) {
 std::array<std::uint8_t, 2> clsRadio::SquawkBytes(float code) {
   double high = num::intPart(code / 100.0);
   std::int32_t low = num::toLong(code - 100.0 * high);
-  if (low >= 100) {  // carried, as for a frequency
+  if (high >= 0.0 && low >= 100) {  // carried, as for a frequency
     high += 1.0;
     low -= 100;
   }

@@ -27,6 +27,7 @@ TEST(OptionsWriterTest, EachSwitchWritesItsByte) {
       // Sixteenths of a hectopascal, rounded.
       {"altimeter 1013.25", [&] { w.AltSet(1013.25f); }, {Word(0x0330, 16212)}},
       {"altimeter 1013.2", [&] { w.AltSet(1013.2f); }, {Word(0x0330, 16211)}},
+      {"altimeter 2100, the low word", [&] { w.AltSet(2100); }, {Word(0x0330, 33600)}},
   });
   ExpectFailures(sim, {
       {"pause 256", [&] { w.FSPaused(256); }},

@@ -42,6 +42,8 @@ TEST(RadioWriterTest, FrequenciesAreBcdPairsHighByteFirst) {
   });
   ExpectFailures(sim, {
       {"below 100", [&] { w.Comm1Freq(99.99f); }},
+      // Rounding up never carries a value below the range into it.
+      {"below 100, rounding to 100.00", [&] { w.Comm1Freq(99.996f); }},
       {"260", [&] { w.Nav1Freq(260); }},
   });
 }
@@ -60,7 +62,10 @@ TEST(RadioWriterTest, AdfFrequencies) {
   });
   // Every byte is encoded before the first goes out: a negative frequency would
   // otherwise fail only at its fourth byte, with three written.
-  ExpectFailures(sim, {{"negative", [&] { w.AdfFreq(-0.5f); }}});
+  ExpectFailures(sim, {
+      {"negative", [&] { w.AdfFreq(-0.5f); }},
+      {"negative, tenths rounding to 0", [&] { w.AdfFreq(-0.04f); }},
+  });
 }
 
 TEST(RadioWriterTest, TransponderSwapDmeAndCourses) {
@@ -79,6 +84,7 @@ TEST(RadioWriterTest, TransponderSwapDmeAndCourses) {
   });
   ExpectFailures(sim, {
       {"negative squawk", [&] { w.XpndrCode(-1); }},
+      {"negative squawk, low pair rounding to 0000", [&] { w.XpndrCode(-0.4f); }},
       {"dme 255", [&] { w.Vor_Dme(255); }},
       {"obs beyond 16 bits", [&] { w.Vor_2_obs(40000); }},
   });

@@ -41,6 +41,9 @@ TEST(ControlsWriterTest, EachAssignmentWritesItsEncodingAtOnce) {
       {"crossfeed", [&] { w.Crossfeed(3); }, {Byte(0x0AF8, 3)}},
       {"prop sync", [&] { w.PropSync(1); }, {Word(0x2EC8, 1)}},
       {"latitude", [&] { w.acLat(45); }, {Long(0x0564, 5000875)}},
+      // Double-precision arithmetic: in single precision these round the other way.
+      {"latitude -89.6", [&] { w.acLat(-89.6f); }, {Long(0x0564, -9957298)}},
+      {"altitude 28190", [&] { w.acAlt(28190); }, {Long(0x0574, 8591)}},
       {"longitude -180", [&] { w.acLon(-180); }, {Long(0x056C, kMinLong)}},
       {"longitude just below 180", [&] { w.acLon(kJustBelow180); }, {Long(0x056C, 2147483466)}},
       {"altitude", [&] { w.acAlt(1000); }, {Long(0x0574, 305)}},
@@ -66,6 +69,12 @@ TEST(ControlsWriterTest, ValuesBeyondTheirFieldFailBeforeAnythingIsWritten) {
       {"pitch 180", [&] { w.acPch(180); }},
       {"bank below -180", [&] { w.acBnk(-180.5f); }},
       {"both brakes 32768", [&] { w.ApplyBrakes(32768); }},
+      // Signed 16-bit fields, unlike the surfaces' low words.
+      {"parking brake 32768", [&] { w.ApplyParkingBrake(32768); }},
+      {"spoiler 32768", [&] { w.SpoilerPosition(32768); }},
+      {"flaps -32769", [&] { w.FlapPosition(-32769); }},
+      {"gear 32768", [&] { w.GearPosition(32768); }},
+      {"prop sync 32768", [&] { w.PropSync(32768); }},
       {"arm spoiler 256", [&] { w.ArmSpoiler(256); }},
       {"tank selector -1", [&] { w.TankSelector(-1); }},
       {"elevator beyond 32 bits", [&] { w.ElevatorPosition(3e9f); }},
