@@ -77,6 +77,10 @@ void stopServer(pid_t& server) {
 // Test programs running side by side start their servers at the same moment; a
 // server that loses the race for a display is replaced by a fresh one.
 VirtualDisplay::VirtualDisplay() {
+  // Xlib writes to the server's socket without MSG_NOSIGNAL: a server that goes
+  // away under our feet (one that lost the race) must end in an error, not kill
+  // the test program with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   constexpr int kServerAttempts = 3;
   constexpr int kConnectAttempts = 20;
   for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
