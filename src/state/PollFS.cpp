@@ -58,7 +58,7 @@ double AltitudeFeet(const FsDecode& d) {
     metres = static_cast<std::int16_t>(d.in.word(0x0574));
   } else {
     metres = static_cast<std::int32_t>(d.in.dword(0x0574));
-    fraction = static_cast<float>(d.in.dword(0x0570) / 65536.0 / 65536.0);
+    fraction = num::toSingle(d.in.dword(0x0570) / 65536.0 / 65536.0);  // held in single precision
   }
   return (metres + fraction) * kFeetPerMetre;
 }

@@ -128,6 +128,93 @@ TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
   EXPECT_TRUE(state::StateReadBuffers().AircraftPathBytes.empty());
 }
 
+// Each X-Plane request lands in the slot of its own offset: a distinct value at
+// every offset, and every slot must hold the one of its offset.
+TEST_F(BulkRead, EachXPlaneRequestFillsTheSlotOfItsOffset) {
+  using Slots = state::XPlaneSlots;
+  struct SlotCase {
+    std::uint32_t offset;
+    int size;
+    std::int64_t (*slot)(const Slots&);
+  };
+  // clang-format off
+  std::vector<SlotCase> cases = {
+      {0x0280, 1, [](const Slots& s) -> std::int64_t { return s.NavLights; }},
+      {0x0281, 1, [](const Slots& s) -> std::int64_t { return s.StrobeLights; }},
+      {0x028C, 1, [](const Slots& s) -> std::int64_t { return s.LandingLights; }},
+      {0x029C, 1, [](const Slots& s) -> std::int64_t { return s.PitotHeat; }},
+      {0x02B8, 4, [](const Slots& s) -> std::int64_t { return s.TrueAirspeed; }},
+      {0x02BC, 4, [](const Slots& s) -> std::int64_t { return s.IndicatedAirspeed; }},
+      {0x02D4, 2, [](const Slots& s) -> std::int64_t { return s.Adf2Main; }},
+      {0x02D6, 2, [](const Slots& s) -> std::int64_t { return s.Adf2Extension; }},
+      {0x034C, 2, [](const Slots& s) -> std::int64_t { return s.Adf1Main; }},
+      {0x034E, 2, [](const Slots& s) -> std::int64_t { return s.Com1; }},
+      {0x0350, 2, [](const Slots& s) -> std::int64_t { return s.Nav1; }},
+      {0x0352, 2, [](const Slots& s) -> std::int64_t { return s.Nav2; }},
+      {0x0354, 2, [](const Slots& s) -> std::int64_t { return s.Transponder; }},
+      {0x0356, 2, [](const Slots& s) -> std::int64_t { return s.Adf1Extension; }},
+      {0x0378, 2, [](const Slots& s) -> std::int64_t { return s.VorDme; }},
+      {0x0560, 4, [](const Slots& s) -> std::int64_t { return s.LatitudeLow; }},
+      {0x0564, 4, [](const Slots& s) -> std::int64_t { return s.LatitudeHigh; }},
+      {0x0568, 4, [](const Slots& s) -> std::int64_t { return s.LongitudeLow; }},
+      {0x056C, 4, [](const Slots& s) -> std::int64_t { return s.LongitudeHigh; }},
+      {0x0609, 1, [](const Slots& s) -> std::int64_t { return s.EngineType; }},
+      {0x07BC, 4, [](const Slots& s) -> std::int64_t { return s.ApMaster; }},
+      {0x07C0, 4, [](const Slots& s) -> std::int64_t { return s.ApWingLeveller; }},
+      {0x07C4, 4, [](const Slots& s) -> std::int64_t { return s.ApNav1Hold; }},
+      {0x07C8, 4, [](const Slots& s) -> std::int64_t { return s.ApHeadingHold; }},
+      {0x07CC, 2, [](const Slots& s) -> std::int64_t { return s.ApHeading; }},
+      {0x07D0, 4, [](const Slots& s) -> std::int64_t { return s.ApAltitudeHold; }},
+      {0x07D4, 4, [](const Slots& s) -> std::int64_t { return s.ApAltitude; }},
+      {0x07D8, 4, [](const Slots& s) -> std::int64_t { return s.ApAttitudeHold; }},
+      {0x07DC, 4, [](const Slots& s) -> std::int64_t { return s.ApAirspeedHold; }},
+      {0x07E2, 2, [](const Slots& s) -> std::int64_t { return s.ApAirspeed; }},
+      {0x07E4, 4, [](const Slots& s) -> std::int64_t { return s.ApMachHold; }},
+      {0x07E8, 4, [](const Slots& s) -> std::int64_t { return s.ApMach; }},
+      {0x07F2, 2, [](const Slots& s) -> std::int64_t { return s.ApVerticalSpeed; }},
+      {0x07FC, 4, [](const Slots& s) -> std::int64_t { return s.ApGlideslopeHold; }},
+      {0x0800, 4, [](const Slots& s) -> std::int64_t { return s.ApLocalizerHold; }},
+      {0x0804, 4, [](const Slots& s) -> std::int64_t { return s.ApBackCourseHold; }},
+      {0x0808, 4, [](const Slots& s) -> std::int64_t { return s.ApYawDamper; }},
+      {0x080C, 4, [](const Slots& s) -> std::int64_t { return s.ApTakeoffGoAround; }},
+      {0x0810, 4, [](const Slots& s) -> std::int64_t { return s.ApAutothrottleArm; }},
+      {0x0888, 1, [](const Slots& s) -> std::int64_t { return s.EngineSelector; }},
+      {0x0892, 2, [](const Slots& s) -> std::int64_t { return s.StarterSwitch[0]; }},
+      {0x092A, 2, [](const Slots& s) -> std::int64_t { return s.StarterSwitch[1]; }},
+      {0x09C2, 2, [](const Slots& s) -> std::int64_t { return s.StarterSwitch[2]; }},
+      {0x0A5A, 2, [](const Slots& s) -> std::int64_t { return s.StarterSwitch[3]; }},
+      {0x0894, 2, [](const Slots& s) -> std::int64_t { return s.Combustion[0]; }},
+      {0x092C, 2, [](const Slots& s) -> std::int64_t { return s.Combustion[1]; }},
+      {0x09C4, 2, [](const Slots& s) -> std::int64_t { return s.Combustion[2]; }},
+      {0x0A5C, 2, [](const Slots& s) -> std::int64_t { return s.Combustion[3]; }},
+      {0x08B2, 2, [](const Slots& s) -> std::int64_t { return s.AntiIceSwitch[0]; }},
+      {0x094A, 2, [](const Slots& s) -> std::int64_t { return s.AntiIceSwitch[1]; }},
+      {0x09E2, 2, [](const Slots& s) -> std::int64_t { return s.AntiIceSwitch[2]; }},
+      {0x0A7A, 2, [](const Slots& s) -> std::int64_t { return s.AntiIceSwitch[3]; }},
+      {0x0AF8, 2, [](const Slots& s) -> std::int64_t { return s.TankSelector; }},
+      {0x0BC4, 2, [](const Slots& s) -> std::int64_t { return s.LeftBrake; }},
+      {0x0BC6, 2, [](const Slots& s) -> std::int64_t { return s.RightBrake; }},
+      {0x0BC8, 2, [](const Slots& s) -> std::int64_t { return s.ParkingBrake; }},
+      {0x0BCC, 4, [](const Slots& s) -> std::int64_t { return s.SpoilerArm; }},
+      {0x0BD0, 4, [](const Slots& s) -> std::int64_t { return s.SpoilerLever; }},
+      {0x0BDC, 4, [](const Slots& s) -> std::int64_t { return s.FlapLever; }},
+      {0x0BE8, 4, [](const Slots& s) -> std::int64_t { return s.GearLever; }},
+      {0x0C4E, 2, [](const Slots& s) -> std::int64_t { return s.Nav1Obs; }},
+      {0x0C5E, 2, [](const Slots& s) -> std::int64_t { return s.Nav2Obs; }},
+      {0x11C6, 2, [](const Slots& s) -> std::int64_t { return s.Mach; }},
+  };
+  // clang-format on
+  Connect("xpuipc", "xplane-in-flight.sim");
+  for (std::size_t i = 0; i < cases.size(); ++i) sim->set(cases[i].offset, cases[i].size, 0x40 + std::int64_t(i));
+  SimLink().PeekAllXPlane();
+
+  const state::XPlaneSlots& slots = state::Aircraft().XPlaneReadArrays;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].offset);
+    EXPECT_EQ(cases[i].slot(slots), 0x40 + std::int64_t(i));
+  }
+}
+
 TEST_F(BulkRead, FsuipcStateReadFillsTheModel) {
   Connect("fsuipc", "fsuipc-in-flight.sim");
   state::ReadSimulatorState();

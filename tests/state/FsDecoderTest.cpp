@@ -198,6 +198,84 @@ TEST(FsDecoder, Autopilot) {
   });
 }
 
+// One value at one offset, on an otherwise empty snapshot: it must reach its
+// target, and only through the offset that the target is read from.
+TEST(FsDecoder, EachSourceReachesItsTarget) {
+  struct SourceCase {
+    const char* name;
+    Poke poke;
+    float (*target)(const AircraftState&);
+    float expected;
+  };
+  // clang-format off
+  const std::vector<SourceCase> cases = {
+      {"navigation lights", {0x0280, 1, 1}, [](const AircraftState& a) { return a.StateValues[17]; }, 1},
+      {"strobe lights", {0x0281, 1, 1}, [](const AircraftState& a) { return a.StateValues[6]; }, 1},
+      {"landing lights", {0x028C, 1, 1}, [](const AircraftState& a) { return a.StateValues[5]; }, 1},
+      {"pitot heat", {0x029C, 1, 1}, [](const AircraftState& a) { return a.StateValues[10]; }, 1},
+      {"airspeed hold", {0x07DC, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[1]; }, 1},
+      {"altitude hold", {0x07D0, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[2]; }, 1},
+      {"glideslope hold", {0x07FC, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[3]; }, 1},
+      {"attitude hold", {0x07D8, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[4]; }, 1},
+      {"back-course hold", {0x0804, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[5]; }, 1},
+      {"heading hold", {0x07C8, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[6]; }, 1},
+      {"localizer hold", {0x0800, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[7]; }, 1},
+      {"Mach hold", {0x07E4, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[8]; }, 1},
+      {"autopilot master", {0x07BC, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[9]; }, 1},
+      {"NAV1 hold", {0x07C4, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[10]; }, 1},
+      {"wing leveller", {0x07C0, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[11]; }, 1},
+      {"autothrottle arm", {0x0810, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[12]; }, 1},
+      {"take-off / go-around", {0x080C, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[13]; }, 1},
+      {"yaw damper", {0x0808, 2, 1}, [](const AircraftState& a) { return a.AutopilotValues[19]; }, 1},
+      {"glideslope hold by name", {0x07FC, 2, 1}, [](const AircraftState& a) { return float(a.ApGlideslopeHold); }, 1},
+      {"localizer hold by name", {0x0800, 2, 1}, [](const AircraftState& a) { return float(a.ApLocalizerHold); }, 1},
+      {"attitude hold by name", {0x07D8, 2, 1}, [](const AircraftState& a) { return float(a.ApAttitudeHold); }, 1},
+      {"ADF2 main part", {0x02D4, 2, 0x0350}, [](const AircraftState& a) { return a.RadioValues[0]; }, 350},
+      {"NAV2 standby", {0x3120, 2, 0x1790}, [](const AircraftState& a) { return a.RadioValues[16]; }, 117.90f},
+      {"NAV1 standby", {0x311E, 2, 0x0850}, [](const AircraftState& a) { return a.RadioValues[15]; }, 108.50f},
+      {"VOR / DME word 0", {0x0378, 2, 0}, [](const AircraftState& a) { return a.RadioValues[9]; }, -1},
+      {"engine type", {0x0609, 1, 1}, [](const AircraftState& a) { return float(a.EngineType); }, 1},
+      {"engine 4 combustion", {0x0A5C, 1, 1}, [](const AircraftState& a) { return float(a.EngineRecords[4].Combustion); }, 1},
+      {"engine 2 anti-ice", {0x094A, 1, 1}, [](const AircraftState& a) { return float(a.EngineRecords[2].AntiIceSwitch); }, 1},
+      {"spoiler arm", {0x0BCC, 1, 1}, [](const AircraftState& a) { return float(a.SpoilerArm); }, 1},
+      {"left brake beyond 16 bits", {0x0BC4, 2, 40000}, [](const AircraftState& a) { return float(a.LeftBrake); }, 40000},
+      {"right brake", {0x0BC6, 2, 16383}, [](const AircraftState& a) { return float(a.RightBrake); }, 16383},
+      {"autofeather", {0x2E88, 4, 1}, [](const AircraftState& a) { return float(a.AutofeatherSwitch); }, 1},
+      {"negative switch value", {0x2E80, 4, 0xFFFFFFFF}, [](const AircraftState& a) { return float(a.AvionicsSwitch); }, -1},
+      {"GPS switch", {0x132C, 1, 1}, [](const AircraftState& a) { return float(a.GpsSwitch); }, 1},
+  };
+  // clang-format on
+  for (const SourceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimMemory memory;
+    memory.put({0x0AEC, 1, 4});
+    memory.put(c.poke);
+    AircraftState aircraft;
+    aircraft.SimVersion = kFsx;
+    Decode(memory, aircraft);
+    EXPECT_EQ(c.target(aircraft), c.expected);
+  }
+}
+
+TEST(FsDecoder, ElementsWithoutASourceKeepWhatTheControlFunctionsPutThere) {
+  SimMemory memory;
+  memory.put({{0x034E, 2, 0x2345}, {0x0BDC, 2, 100}, {0x07BC, 2, 1}});
+  AircraftState aircraft;
+  aircraft.SimVersion = kFsx;
+  for (std::size_t k : {10u, 11u, 12u}) aircraft.RadioValues[k] = 7;
+  for (std::size_t k : {0u, 8u, 12u, 13u, 15u, 16u, 18u, 22u}) aircraft.StateValues[k] = 7;
+  for (std::size_t k : {0u, 20u}) aircraft.AutopilotValues[k] = 7;
+  const AircraftState before = aircraft;
+  Decode(memory, aircraft);
+
+  for (std::size_t k : {10u, 11u, 12u}) EXPECT_EQ(aircraft.RadioValues[k], 7.0f) << k;
+  for (std::size_t k : {0u, 8u, 12u, 13u, 15u, 16u, 18u, 22u}) EXPECT_EQ(aircraft.StateValues[k], 7.0f) << k;
+  for (std::size_t k : {0u, 20u}) EXPECT_EQ(aircraft.AutopilotValues[k], 7.0f) << k;
+  EXPECT_NE(aircraft.RadioValues, before.RadioValues);
+  EXPECT_NE(aircraft.StateValues, before.StateValues);
+  EXPECT_NE(aircraft.AutopilotValues, before.AutopilotValues);
+}
+
 TEST(FsDecoder, AHeadingFactorOfZeroKeepsTheHeading) {
   SimMemory memory;
   memory.put({0x07CC, 2, 0x4000});

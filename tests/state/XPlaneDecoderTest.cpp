@@ -192,6 +192,66 @@ TEST(XPlaneDecoder, Autopilot) {
   });
 }
 
+// One value in one slot (or one shared buffer), everything else empty: it must
+// reach its target, and only from that slot.
+TEST(XPlaneDecoder, EachSourceReachesItsTarget) {
+  struct SourceCase {
+    const char* name;
+    void (*read)(XPlaneRead&);
+    float (*target)(const AircraftState&);
+    float expected;
+  };
+  // clang-format off
+  const std::vector<SourceCase> cases = {
+      {"navigation lights", [](XPlaneRead& r) { r.slots.NavLights = 1; }, [](const AircraftState& a) { return a.StateValues[17]; }, 1},
+      {"strobe lights", [](XPlaneRead& r) { r.slots.StrobeLights = 1; }, [](const AircraftState& a) { return a.StateValues[6]; }, 1},
+      {"landing lights", [](XPlaneRead& r) { r.slots.LandingLights = 1; }, [](const AircraftState& a) { return a.StateValues[5]; }, 1},
+      {"pitot heat", [](XPlaneRead& r) { r.slots.PitotHeat = 1; }, [](const AircraftState& a) { return a.StateValues[10]; }, 1},
+      {"airspeed hold", [](XPlaneRead& r) { r.slots.ApAirspeedHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[1]; }, 1},
+      {"glideslope hold", [](XPlaneRead& r) { r.slots.ApGlideslopeHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[3]; }, 1},
+      {"attitude hold", [](XPlaneRead& r) { r.slots.ApAttitudeHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[4]; }, 1},
+      {"back-course hold", [](XPlaneRead& r) { r.slots.ApBackCourseHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[5]; }, 1},
+      {"heading hold", [](XPlaneRead& r) { r.slots.ApHeadingHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[6]; }, 1},
+      {"localizer hold", [](XPlaneRead& r) { r.slots.ApLocalizerHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[7]; }, 1},
+      {"Mach hold", [](XPlaneRead& r) { r.slots.ApMachHold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[8]; }, 1},
+      {"NAV1 hold", [](XPlaneRead& r) { r.slots.ApNav1Hold = 1; }, [](const AircraftState& a) { return a.AutopilotValues[10]; }, 1},
+      {"wing leveller", [](XPlaneRead& r) { r.slots.ApWingLeveller = 1; }, [](const AircraftState& a) { return a.AutopilotValues[11]; }, 1},
+      {"autothrottle arm", [](XPlaneRead& r) { r.slots.ApAutothrottleArm = 1; }, [](const AircraftState& a) { return a.AutopilotValues[12]; }, 1},
+      {"take-off / go-around", [](XPlaneRead& r) { r.slots.ApTakeoffGoAround = 1; }, [](const AircraftState& a) { return a.AutopilotValues[13]; }, 1},
+      {"yaw damper", [](XPlaneRead& r) { r.slots.ApYawDamper = 1; }, [](const AircraftState& a) { return a.AutopilotValues[19]; }, 1},
+      {"ADF2 with its extension", [](XPlaneRead& r) { r.slots.Adf2Main = 0x0234; r.slots.Adf2Extension = 0x0105; },
+       [](const AircraftState& a) { return a.RadioValues[0]; }, 1234.5f},
+      {"COM1 standby", [](XPlaneRead& r) { r.memory.put({0x311A, 2, 0x1800}); }, [](const AircraftState& a) { return a.RadioValues[13]; }, 118.0f},
+      {"COM2 standby", [](XPlaneRead& r) { r.memory.put({0x311C, 2, 0x3005}); }, [](const AircraftState& a) { return a.RadioValues[14]; }, 130.05f},
+      {"NAV2 standby", [](XPlaneRead& r) { r.memory.put({0x3120, 2, 0x1790}); }, [](const AircraftState& a) { return a.RadioValues[16]; }, 117.90f},
+      {"NAV1 course", [](XPlaneRead& r) { r.slots.Nav1Obs = 360; }, [](const AircraftState& a) { return a.RadioValues[6]; }, 360},
+      {"NAV2 course", [](XPlaneRead& r) { r.slots.Nav2Obs = 90; }, [](const AircraftState& a) { return a.RadioValues[7]; }, 90},
+      {"spoiler lever", [](XPlaneRead& r) { r.slots.SpoilerLever = 4800; }, [](const AircraftState& a) { return a.StateValues[2]; }, 4800},
+      {"gear lever", [](XPlaneRead& r) { r.slots.GearLever = 16383; }, [](const AircraftState& a) { return a.StateValues[7]; }, 16383},
+      {"spoiler arm", [](XPlaneRead& r) { r.slots.SpoilerArm = 1; }, [](const AircraftState& a) { return float(a.SpoilerArm); }, 1},
+      {"tank selector", [](XPlaneRead& r) { r.slots.TankSelector = 3; }, [](const AircraftState& a) { return float(a.TankSelectorValue); }, 3},
+      {"left brake", [](XPlaneRead& r) { r.slots.LeftBrake = -5; }, [](const AircraftState& a) { return float(a.LeftBrake); }, -5},
+      {"right brake", [](XPlaneRead& r) { r.slots.RightBrake = 16383; }, [](const AircraftState& a) { return float(a.RightBrake); }, 16383},
+      {"engine type", [](XPlaneRead& r) { r.slots.EngineType = 1; }, [](const AircraftState& a) { return float(a.EngineType); }, 1},
+      {"indicated airspeed", [](XPlaneRead& r) { r.slots.IndicatedAirspeed = 110 * 128; }, [](const AircraftState& a) { return a.IndicatedAirspeed; }, 110},
+      {"rudder trim", [](XPlaneRead& r) { r.memory.putDouble(0x2EC0, -0.2); }, [](const AircraftState& a) { return float(a.RudderTrimDeg); }, float(-11.4591555837364)},
+      {"flight director", [](XPlaneRead& r) { r.memory.put({0x2EE0, 4, 1}); }, [](const AircraftState& a) { return float(a.FlightDirectorActive); }, 1},
+      {"battery", [](XPlaneRead& r) { r.memory.put({0x281C, 4, 1}); }, [](const AircraftState& a) { return float(a.BatterySwitch); }, 1},
+      {"avionics", [](XPlaneRead& r) { r.memory.put({0x2E80, 4, 1}); }, [](const AircraftState& a) { return float(a.AvionicsSwitch); }, 1},
+      {"autofeather", [](XPlaneRead& r) { r.memory.put({0x2E88, 4, 1}); }, [](const AircraftState& a) { return float(a.AutofeatherSwitch); }, 1},
+  };
+  // clang-format on
+  for (const SourceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AircraftState aircraft;
+    aircraft.SimVersion = kModern;
+    XPlaneRead read;
+    c.read(read);
+    read.decodeInto(aircraft);
+    EXPECT_EQ(c.target(aircraft), c.expected);
+  }
+}
+
 TEST(XPlaneDecoder, EnginesAndSelection) {
   struct SelectorCase {
     std::uint8_t selector;
@@ -222,17 +282,28 @@ TEST(XPlaneDecoder, EnginesAndSelection) {
 
 TEST(XPlaneDecoder, LeavesWhatItDoesNotReadAlone) {
   AircraftState aircraft;
-  aircraft.FlapIncrement = 0;
+  aircraft.SimVersion = kModern;
+  aircraft.AircraftName = "kept";
+  aircraft.EngineCount = 3;
+  aircraft.FlapIncrement = 2047;
   aircraft.GpsSwitch = 1;
-  aircraft.RadioValues[10] = 1;
+  for (std::size_t k : {10u, 11u, 12u}) aircraft.RadioValues[k] = 7;
+  for (std::size_t k : {0u, 8u, 12u, 13u, 15u, 16u, 18u, 22u}) aircraft.StateValues[k] = 7;
+  for (std::size_t k : {0u, 20u}) aircraft.AutopilotValues[k] = 7;
   XPlaneRead read;
   read.slots.FlapLever = 8191;
   read.slots.ParkingBrake = -1;
+  // What the FSUIPC read would take from the buffers behind this one.
+  read.memory.put({0x3BFA, 2, 4096});
+  read.memory.putText(0x3C00, "C:\\B737\\b737.air");
   read.decodeInto(aircraft);
-  EXPECT_EQ(aircraft.AircraftName, "");
-  EXPECT_EQ(aircraft.FlapIncrement, 0);
+  EXPECT_EQ(aircraft.AircraftName, "kept");
+  EXPECT_EQ(aircraft.EngineCount, 3);
+  EXPECT_EQ(aircraft.FlapIncrement, 2047);
   EXPECT_EQ(aircraft.GpsSwitch, 1);
-  EXPECT_EQ(aircraft.RadioValues[10], 1.0f);
+  for (std::size_t k : {10u, 11u, 12u}) EXPECT_EQ(aircraft.RadioValues[k], 7.0f) << k;
+  for (std::size_t k : {0u, 8u, 12u, 13u, 15u, 16u, 18u, 22u}) EXPECT_EQ(aircraft.StateValues[k], 7.0f) << k;
+  for (std::size_t k : {0u, 20u}) EXPECT_EQ(aircraft.AutopilotValues[k], 7.0f) << k;
   EXPECT_EQ(aircraft.StateValues[1], 8191.0f);
   EXPECT_EQ(aircraft.StateValues[9], 1.0f);
 }
