@@ -266,10 +266,12 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
   close(ends[0]);
   waitpid(child, nullptr, 0);
   std::filesystem::remove_all(folder);
+  // A generous bound: on a machine busy with parallel test runs the stand-in may
+  // take a while to be scheduled after its signal.
   bool ended = false;
-  for (int i = 0; i < 1000 && !ended; ++i) {
+  for (int i = 0; i < 3000 && !ended; ++i) {
     ended = processEnded(standIn);
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(ended);
   if (!ended) kill(standIn, SIGKILL);
