@@ -13,8 +13,11 @@ namespace {
 // characters of a value come back.
 constexpr std::size_t kValueBuffer = 256;
 
+// The files write their numbers with ".", so such a number counts as numeric under
+// every regional setting, besides what the regional test itself accepts.
 bool readsAsNumber(const std::string& text) {
-  return num::isNumeric(text) && !text.starts_with('.') && std::count(text.begin(), text.end(), '.') <= 1;
+  const bool numeric = num::isNumeric(text) || num::isNumeric(text, ".");
+  return numeric && !text.starts_with('.') && std::count(text.begin(), text.end(), '.') <= 1;
 }
 
 std::string commasToPoints(std::string text) {

@@ -56,6 +56,23 @@ TEST(IniValueRule, NumbersAndTexts) {
   }
 }
 
+// A settings file written with "." reads the same under a regional "," setting;
+// a regional number is read with "." up to where it stops being one.
+TEST(IniValueRule, PointNumbersUnderACommaSetting) {
+  RegionalSeparator comma(",");
+  TempFolder folder;
+  const std::string file = folder.file("Veltrim.ini");
+  TempFolder::write(file, "[Veltrim]\r\nPolling=20.5\r\nNegative=-3.5\r\nRegional=1,5\r\nHalf=.5\r\n");
+  for (const auto& [key, number] : {std::pair{"Polling", 20.5}, std::pair{"Negative", -3.5}, std::pair{"Regional", 1.0}}) {
+    SCOPED_TRACE(key);
+    const IniValue value = readBack(file, key);
+    ASSERT_TRUE(value.isNumber());
+    EXPECT_EQ(value.asNumber(), number);
+  }
+  EXPECT_FALSE(readBack(file, "Half").isNumber());
+  EXPECT_EQ(IniToInteger(readBack(file, "Polling")), 20);
+}
+
 TEST(IniValueRule, ReadsAtMost255Characters) {
   TempFolder folder;
   const std::string file = folder.file("Veltrim.ini");
