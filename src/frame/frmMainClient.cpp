@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -275,6 +276,10 @@ void frmMainClient::BuildMenus() {
   File[2] = file->addAction(QStringLiteral("&Exit"));
   File[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   connect(File[2], &QAction::triggered, this, [this] { File_Click(2); });
+  for (QObject* box : {static_cast<QObject*>(txtSticks), static_cast<QObject*>(txtPoll),
+                       static_cast<QObject*>(cboStick), static_cast<QObject*>(cboStick->lineEdit())}) {
+    box->installEventFilter(this);
+  }
 
   mnuNetwork = bar->addMenu(QStringLiteral("&Network"));
   mnuNetwork->addAction(QStringLiteral("&Rescan"));
@@ -440,6 +445,17 @@ void frmMainClient::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   cmdExit4->click();
+}
+
+bool frmMainClient::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) == File[2]->shortcut()) {
+      event->ignore();  // not taken by the box: the shortcut goes to the menu entry
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Settings -------------------------------------------------------------

@@ -102,6 +102,9 @@ class frmMainClient final : public QMainWindow, public StatusSink {
   // The user closing the window (close box, system menu) presses Exit; an unload
   // by the program itself does nothing more.
   void closeEvent(QCloseEvent* event) override;
+  // Ctrl+C is File > Exit everywhere in the window, in the text boxes as well,
+  // which would otherwise keep it for copying.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +99,23 @@ TEST_F(MainWindowTest, EveryWayOutPressesExit) {
   EXPECT_EQ(presses, 2);
   EXPECT_TRUE(form->isVisible());  // the close waits for Exit
   EXPECT_EQ(form->File[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+}
+
+// The text boxes would keep Ctrl+C for copying; it stays the Exit shortcut there too.
+TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
+  form->txtPoll->setText("25");
+  for (QWidget* box : {static_cast<QWidget*>(form->txtSticks), static_cast<QWidget*>(form->txtPoll),
+                       static_cast<QWidget*>(form->cboStick), static_cast<QWidget*>(form->cboStick->lineEdit())}) {
+    SCOPED_TRACE(box->metaObject()->className());
+    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    copy.ignore();
+    QCoreApplication::sendEvent(box, &copy);
+    EXPECT_FALSE(copy.isAccepted());
+    QKeyEvent paste(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier);
+    paste.ignore();
+    QCoreApplication::sendEvent(box, &paste);
+    EXPECT_TRUE(paste.isAccepted());  // the boxes' other keys stay theirs
+  }
 }
 
 TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {

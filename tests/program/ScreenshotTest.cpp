@@ -34,8 +34,8 @@ TEST(Screenshots, MainWindowAndAboutWindow) {
   EXPECT_TRUE(display.saveScreenshot(main, folder + "/main-window.png"));
 
   // Help > About through the menus' mnemonics, as a user at the keyboard opens it.
-  display.pressKey(main, "h", true);
-  display.pressKey(main, "a", false);
+  display.pressKey(main, "h", "Alt_L");
+  display.pressKey(main, "a");
   const unsigned long about = display.waitForWindow("About Veltrim");
   ASSERT_NE(about, 0u) << veltrim.output();
   EXPECT_TRUE(display.saveScreenshot(about, folder + "/about-window.png"));

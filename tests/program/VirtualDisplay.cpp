@@ -124,16 +124,16 @@ unsigned long VirtualDisplay::waitForWindow(const std::string& title, std::chron
   return 0;
 }
 
-void VirtualDisplay::pressKey(unsigned long window, const std::string& key, bool alt) {
+void VirtualDisplay::pressKey(unsigned long window, const std::string& key, const char* modifier) {
   Display* display = asDisplay(display_);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
-  const KeyCode altKey = XKeysymToKeycode(display, XK_Alt_L);
+  const KeyCode held = modifier != nullptr ? XKeysymToKeycode(display, XStringToKeysym(modifier)) : 0;
   const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
-  if (alt) XTestFakeKeyEvent(display, altKey, True, CurrentTime);
+  if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
   XTestFakeKeyEvent(display, code, True, CurrentTime);
   XTestFakeKeyEvent(display, code, False, CurrentTime);
-  if (alt) XTestFakeKeyEvent(display, altKey, False, CurrentTime);
+  if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
   XSync(display, False);
 }
 

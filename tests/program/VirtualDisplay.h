@@ -25,9 +25,9 @@ class VirtualDisplay {
   // shows up within the bound.
   unsigned long waitForWindow(const std::string& title,
                               std::chrono::milliseconds bound = std::chrono::seconds(20));
-  // Gives window the keyboard and presses key (an X key name such as "h"), with Alt
-  // held when alt is set.
-  void pressKey(unsigned long window, const std::string& key, bool alt);
+  // Gives window the keyboard and presses key (an X key name such as "h"), with the
+  // modifier key (such as "Alt_L" or "Control_L") held when one is named.
+  void pressKey(unsigned long window, const std::string& key, const char* modifier = nullptr);
   // Saves a picture of window as a PNG file; true when the file was written.
   bool saveScreenshot(unsigned long window, const std::string& path);
 
