@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,14 +105,20 @@ TEST_F(MainWindowTest, EveryWayOutPressesExit) {
 // The text boxes would keep Ctrl+C for copying; it stays the Exit shortcut there too.
 TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
   form->txtPoll->setText("25");
+  // The test's own keyboard: Qt's default one does not survive the static
+  // application object at exit.
+  const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+  const auto shortcutOverride = [&keyboard](Qt::Key key) {
+    return QKeyEvent(QEvent::ShortcutOverride, key, Qt::ControlModifier, 0, 0, 0, QString(), false, 1, &keyboard);
+  };
   for (QWidget* box : {static_cast<QWidget*>(form->txtSticks), static_cast<QWidget*>(form->txtPoll),
                        static_cast<QWidget*>(form->cboStick), static_cast<QWidget*>(form->cboStick->lineEdit())}) {
     SCOPED_TRACE(box->metaObject()->className());
-    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    QKeyEvent copy = shortcutOverride(Qt::Key_C);
     copy.ignore();
     QCoreApplication::sendEvent(box, &copy);
     EXPECT_FALSE(copy.isAccepted());
-    QKeyEvent paste(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier);
+    QKeyEvent paste = shortcutOverride(Qt::Key_V);
     paste.ignore();
     QCoreApplication::sendEvent(box, &paste);
     EXPECT_TRUE(paste.isAccepted());  // the boxes' other keys stay theirs
