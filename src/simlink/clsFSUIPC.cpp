@@ -430,10 +430,10 @@ void clsFSUIPC::ReadOffsetBytes(std::int32_t offset, std::int32_t size) {
 }
 
 bool clsFSUIPC::WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
-                           std::int32_t& result, const char* processErrorSeparator) {
+                           std::int32_t width, std::int32_t& result, const char* processErrorSeparator) {
   bool ok = false;
-  if (size > static_cast<std::int32_t>(bytes.size())) {
-    result = IPC_SIZE;  // more bytes than the value holds: refused, never read past it
+  if (size > width) {
+    result = IPC_SIZE;  // more bytes than the value holds: refused, never padded with zeros
   } else {
     IpcQueueWrite(offset, size, bytes.data(), result, ok);
   }
@@ -445,24 +445,24 @@ bool clsFSUIPC::WriteValue(std::int32_t offset, std::int32_t size, const std::ar
 
 bool clsFSUIPC::WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value,
                                 std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(value), result, "");
+  return WriteValue(offset, size, littleEndian(value), 1, result, "");
 }
 
 bool clsFSUIPC::WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value,
                                    std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(static_cast<std::uint16_t>(value)), result, "");
+  return WriteValue(offset, size, littleEndian(static_cast<std::uint16_t>(value)), 2, result, "");
 }
 
 bool clsFSUIPC::WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value,
                                 std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), result, "");
+  return WriteValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), 4, result, "");
 }
 
 bool clsFSUIPC::WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value,
                                   std::int32_t& result) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  return WriteValue(offset, size, littleEndian(bits), result, " ");
+  return WriteValue(offset, size, littleEndian(bits), 8, result, " ");
 }
 
 bool clsFSUIPC::QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value,

@@ -293,6 +293,43 @@ TEST_F(LinkTest, WriteThatCannotBeQueuedIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(end.ends, 0);
 }
 
+TEST_F(LinkTest, WriteSizesBeyondTheValuesWidthAreRefusedAndNothingIsSent) {
+  ASSERT_TRUE(connect());
+  module.memory[0x0BC1] = 0xAA;  // a zero-padded write would overwrite it
+  const int before = module.sends;
+  std::int32_t result = 0;
+  struct Case {
+    const char* name;
+    std::function<bool()> write;
+  };
+  const std::vector<Case> cases = {
+      {"byte of 2", [&] { return link.WriteOffsetByte(0x0BC0, 2, 1, result); }},
+      {"integer of 4", [&] { return link.WriteOffsetInteger(0x0BC0, 4, 1, result); }},
+      {"long of 8", [&] { return link.WriteOffsetLong(0x0BC0, 8, 1, result); }},
+      {"double of 9", [&] { return link.WriteOffsetDouble(0x0BC0, 9, 1.0, result); }},
+      {"queued of 8", [&] { return link.QueueOffsetWrite(0x0BC0, 8, 1, result); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.boxes.clear();
+    result = 0;
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(result, simlink::IPC_SIZE);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Writing: Read or Write request cannot be added, memory for Process is full");
+  }
+  EXPECT_EQ(module.sends, before);
+  EXPECT_EQ(module.memory[0x0BC1], 0xAA);
+  EXPECT_EQ(end.ends, 0);
+
+  // The widths themselves, and the low half of a long, go through.
+  EXPECT_TRUE(link.WriteOffsetByte(0x0BC0, 1, 1, result));
+  EXPECT_TRUE(link.WriteOffsetInteger(0x0BC0, 2, 1, result));
+  EXPECT_TRUE(link.WriteOffsetLong(0x0BC0, 2, 0x12345678, result));
+  EXPECT_EQ(module.memory[0x0BC1], 0x56);
+}
+
 TEST_F(LinkTest, ReadThatCannotBeQueuedEndsTheProgram) {
   connect();
   EXPECT_THROW(link.ReadOffsetBytes(0, 40000), test::ProgramEnded);
