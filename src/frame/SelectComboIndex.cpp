@@ -3,14 +3,12 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "frame/NumericRules.h"
-
 namespace veltrim::frame {
 
 void SelectComboIndex(QComboBox& combo, std::int32_t index) {
-  if (index < -1 || index >= combo.count()) num::raise(num::ErrorCode::InvalidProcedureCall);
+  const bool isRow = index >= 0 && index < combo.count();
   const QSignalBlocker quiet(combo);
-  combo.setCurrentIndex(index);
+  combo.setCurrentIndex(isRow ? index : -1);
 }
 
 }  // namespace veltrim::frame

@@ -7,8 +7,8 @@ class QComboBox;
 
 namespace veltrim::frame {
 
-// index -1 clears the selection; an index outside the rows raises Invalid procedure
-// call or argument.
+// An index outside the rows (-1 among them) clears the selection, as the list's own
+// select message does; it is no error.
 void SelectComboIndex(QComboBox& combo, std::int32_t index);
 
 }  // namespace veltrim::frame
