@@ -124,6 +124,8 @@ QPalette ordinaryColours() {
 void fillStickChooser(QComboBox& chooser, int count) {
   chooser.clear();
   for (int i = 1; i <= std::min(count, kMaxSticks); ++i) chooser.addItem(QString::number(i));
+  // Selecting the first row of an empty chooser fails the settings load.
+  if (chooser.count() == 0) num::raise(num::ErrorCode::InvalidProcedureCall);
   SelectComboIndex(chooser, 0);
 }
 
