@@ -1,5 +1,7 @@
 #include "frame/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "frame/ProgramFolder.h"
@@ -22,6 +24,6 @@ void WriteLogIfEnabled(const std::string& text) {
   if (LoggingEnabled > 0) WriteLog(text);
 }
 
-void DeleteLog() { std::remove(LogFilePath().c_str()); }
+void DeleteLog() { unlink(LogFilePath().c_str()); }  // a file only, never a folder of that name
 
 }  // namespace veltrim::frame

@@ -355,8 +355,7 @@ void frmMainClient::StartSimulatorLink() {
   aircraft.EngineRecords = {};
   aircraft.NavRecords = {};
 
-  // The saved joystick switch (SetChkStickValue) is applied here once joystick
-  // input is part of the program.
+  SetChkStickValue();
   simlink::CreateAutopilotWriter(Settings[4]->isChecked());
 
   aircraft.ModernSimVersion = state::kModernSimVersion;
@@ -628,6 +627,14 @@ void frmMainClient::Help_Click(int index) {
 }
 
 void frmMainClient::Image1_Click() { OpenWithShell(kTrackingPageAddress); }
+
+// Puts the saved joystick switch on its check box, so that Exit saves what the
+// settings file said. The switch's handler (setting up the sticks) comes with
+// joystick input; until then nothing else happens.
+void frmMainClient::SetChkStickValue() {
+  const QSignalBlocker quiet(chkStick);
+  chkStick->setChecked(Startup().JoysticksOnSetting != 0);
+}
 
 void frmMainClient::txtSticks_Change() {
   chkStick->setChecked(false);

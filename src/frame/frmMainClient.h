@@ -69,6 +69,7 @@ class frmMainClient final : public QMainWindow, public StatusSink {
   void Settings_Click(int index);
   void Help_Click(int index);
   void Image1_Click();
+  void SetChkStickValue();
   void txtSticks_Change();
   void txtPoll_Change();
 

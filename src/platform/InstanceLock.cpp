@@ -4,7 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
+#include <stdexcept>
 
 #include "platform/RuntimeFolder.h"
 
@@ -16,7 +19,10 @@ bool AcquireInstanceLock(const std::string& name) {
   const std::string path = RuntimeFolder() + "/" + name + ".lock";
   if (held.contains(path)) return true;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // Not the sign of another instance: say what really stands in the way.
+    throw std::runtime_error("Cannot open the lock file " + path + ": " + std::strerror(errno));
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return false;

@@ -6,7 +6,8 @@
 namespace veltrim::platform {
 
 // True when this process now holds the lock called name (or held it already);
-// false when another process holds it or the lock file cannot be opened.
+// false when another process holds it. Throws std::runtime_error when the lock
+// file cannot be opened at all.
 bool AcquireInstanceLock(const std::string& name);
 
 }  // namespace veltrim::platform

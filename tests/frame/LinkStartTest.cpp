@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QTimer>
 #include <filesystem>
 
@@ -97,6 +98,16 @@ TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
   EXPECT_EQ(state::Aircraft().FlapIncrement, 4096);
   EXPECT_EQ(state::Aircraft().EngineCount, 1);
   EXPECT_EQ(Startup().EnginePan, (std::array<std::int16_t, 5>{0, 50, 0, 0, 0}));
+}
+
+TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
+  for (const std::int16_t saved : {1, 0}) {
+    test::ConnectedStandIn link(simulator("fsuipc", 2));
+    Startup().JoysticksOnSetting = saved;
+    form->chkStick->setChecked(saved == 0);
+    form->StartSimulatorLink();
+    EXPECT_EQ(form->chkStick->isChecked(), saved != 0) << saved;
+  }
 }
 
 TEST_F(LinkStartTest, XPlaneIsWaitedForAndKeepsItsFlapIncrement) {
