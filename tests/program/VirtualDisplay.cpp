@@ -81,8 +81,8 @@ VirtualDisplay::VirtualDisplay() {
   // away under our feet (one that lost the race) must end in an error, not kill
   // the test program with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
-  constexpr int kServerAttempts = 3;
-  constexpr int kConnectAttempts = 20;
+  constexpr int kServerAttempts = 5;
+  constexpr int kConnectAttempts = 100;  // 5 s: a loaded machine can be slow to let the server in
   for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
     name_ = startServer(server_);
     for (int look = 0; look < kConnectAttempts && !name_.empty() && display_ == nullptr; ++look) {
