@@ -177,6 +177,11 @@ double divide(double a, double b) {
   return quotient;
 }
 
+float log10Single(float value) {
+  if (!(value > 0.0f)) raise(ErrorCode::InvalidProcedureCall);
+  return toSingle(std::log(static_cast<double>(value)) / std::log(10.0));
+}
+
 std::int32_t integerDivide(double a, double b) {
   const std::int32_t dividend = toLong(a);
   const std::int32_t divisor = toLong(b);

@@ -57,6 +57,10 @@ double fix(double value);
 // quotient would be infinite.
 double divide(double a, double b);
 
+// The common logarithm of a positive value: its natural logarithm divided by that
+// of 10, rounded to single precision. Invalid procedure call for 0, negatives and NaN.
+float log10Single(float value);
+
 // Integer division (cut toward zero) and remainder (sign of the dividend) of
 // 16/32-bit fields after rounding each operand to an integer (ties to even);
 // Division by zero when the divisor rounds to 0, Overflow for -2147483648 \ -1.

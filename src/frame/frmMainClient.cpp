@@ -43,6 +43,7 @@
 #include "simlink/clsFsOpt.h"
 #include "simlink/clsRadio.h"
 #include "simlink/clsSrv.h"
+#include "sound/clsSound.h"
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 
@@ -56,6 +57,9 @@ constexpr int kTickIntervalMs = 400;
 constexpr int kTrackIntervalMs = 5000;
 constexpr int kMaxSticks = 8;
 constexpr std::uint32_t kReadyWaitMs = 500;
+
+// The main window while it exists, for the live settings other parts read.
+frmMainClient* liveForm = nullptr;
 
 // Offsets of the simulator that the start-up reads or writes.
 constexpr std::int32_t kOffsetStartupFlag = 0x033C;
@@ -167,9 +171,11 @@ frmMainClient::frmMainClient()
   BuildMenus();
   exitRequest_ = std::make_unique<ExitRequest>();
   connect(exitRequest_.get(), &ExitRequest::requested, cmdExit4, &QPushButton::click);
+  liveForm = this;
 }
 
 frmMainClient::~frmMainClient() {
+  if (liveForm == this) liveForm = nullptr;
   if (&statusSink() == this) setStatusSink(nullptr);
 }
 
@@ -428,7 +434,7 @@ void frmMainClient::cmdExit4_Click() {
   simlink::ReleaseSimLink();
   simlink::ReleaseRadioWriter();
   simlink::ReleaseAutopilotWriter();
-  // The sound player is released here once the engine start sound is part of the program.
+  sound::ReleaseSoundPlayer();
   simlink::ReleaseEngineWriter();
   simlink::ReleaseOptionsWriter();
   simlink::ReleaseControlsWriter();
@@ -653,6 +659,8 @@ void frmMainClient::txtPoll_Change() {
     txtPoll->setText(poll);
   }
 }
+
+bool AircraftSoundChecked() { return liveForm != nullptr && liveForm->Settings[1]->isChecked(); }
 
 frmMainClient& MainForm() {
   static auto* form = new frmMainClient();

@@ -126,4 +126,8 @@ class frmMainClient final : public QMainWindow, public StatusSink {
 // The program's main window, created on first use.
 frmMainClient& MainForm();
 
+// The check mark of Settings "&Enable acft sound" in the main window that exists;
+// false while there is none.
+bool AircraftSoundChecked();
+
 }  // namespace veltrim::frame

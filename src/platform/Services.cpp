@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/QtMessageBoxes.h"
+#include "platform/SdlAudio.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemProgramEnd.h"
 #include "platform/UnixIpcSystem.h"
@@ -21,6 +22,7 @@ Slot<Clock> clockSlot;
 Slot<MessageBoxService> messageSlot;
 Slot<ProgramEnd> endSlot;
 Slot<Shell> shellSlot;
+Slot<AudioService> audioSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -59,11 +61,18 @@ Shell& shell() {
   return real;
 }
 
+AudioService& audio() {
+  if (audioSlot.replacement != nullptr) return *audioSlot.replacement;
+  static SdlAudio real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
 void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement; }
 void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
+void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

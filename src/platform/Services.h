@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/AudioService.h"
 #include "platform/Clock.h"
 #include "platform/IpcSystem.h"
 #include "platform/MessageBoxService.h"
@@ -18,6 +19,7 @@ Clock& clock();
 MessageBoxService& messageBoxes();
 ProgramEnd& programEnd();
 Shell& shell();
+AudioService& audio();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -31,6 +33,7 @@ void setClock(Clock* replacement);
 void setMessageBoxes(MessageBoxService* replacement);
 void setProgramEnd(ProgramEnd* replacement);
 void setShell(Shell* replacement);
+void setAudio(AudioService* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) {

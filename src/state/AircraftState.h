@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "state/XPlaneReadArrays.h"
@@ -124,6 +125,11 @@ struct AircraftState {
   // The X-Plane snapshot: zero at start, never cleared; each X-Plane bulk read
   // overwrites exactly the bytes it requests.
   XPlaneSlots XPlaneReadArrays{};
+
+  // Engines 1 to 4: the magneto position that the engine start functions saved
+  // before turning the key to start, put back when the engine fires. Empty until a
+  // start function saved one; the state reads never touch it.
+  std::array<std::optional<std::int16_t>, 5> MagnetoBeforeStart{};
 };
 
 AircraftState& Aircraft();

@@ -7,6 +7,7 @@
 #include "frame/CommonHelpers.h"
 #include "frame/NumericRules.h"
 #include "simlink/clsFSUIPC.h"
+#include "sound/EngineStartSound.h"
 #include "state/AnsiText.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
@@ -211,7 +212,7 @@ void PollFS() {
   simlink::clsFSUIPC& link = simlink::SimLink();
   link.PeekAll();
   DecodeFsSnapshot(FsSnapshot(simlink::SharedReadBuffer, StateReadBuffers()), Aircraft(), link.Factor_APHeading());
-  // The engine start sound step follows here once the sound player exists.
+  sound::EngineStartSoundStep(Aircraft().EngineCount);
 }
 
 }  // namespace veltrim::state

@@ -5,6 +5,7 @@
 
 #include "frame/NumericRules.h"
 #include "simlink/clsFSUIPC.h"
+#include "sound/EngineStartSound.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
 
@@ -182,7 +183,8 @@ void PollXPlane() {
   AircraftState& aircraft = Aircraft();
   DecodeXPlaneSnapshot(aircraft.XPlaneReadArrays, FsSnapshot(kNoSharedBlock, StateReadBuffers()), aircraft,
                        link.Factor_APHeading());
-  // The engine start sound step follows here once the sound player exists.
+  // X-Plane keeps the engine count of the start.
+  sound::EngineStartSoundStep(aircraft.EngineCount);
 }
 
 }  // namespace veltrim::state

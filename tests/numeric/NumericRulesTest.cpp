@@ -263,5 +263,19 @@ TEST(RegionalSeparator, EmptyFallsBackToPoint) {
   EXPECT_EQ(regionalDecimalSeparator(), ".");
 }
 
+TEST(CommonLogarithm, IsSinglePrecisionAndRefusesWhatHasNone) {
+  EXPECT_EQ(log10Single(1000.0f), 3.0f);
+  EXPECT_EQ(log10Single(0.8f), static_cast<float>(std::log(0.800000011920929) / std::log(10.0)));
+  for (float bad : {0.0f, -1.0f, std::nanf("")}) {
+    SCOPED_TRACE(bad);
+    try {
+      log10Single(bad);
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code(), ErrorCode::InvalidProcedureCall);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltrim::num
