@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "frame/ProgramFolder.h"
 #include "frame/StartValues.h"
 #include "frame/frmMainClient.h"
 #include "sound/EngineStartSound.h"
@@ -14,6 +15,7 @@
 #include "state/PollXPlane.h"
 #include "support/ConnectedStandIn.h"
 #include "support/QtApp.h"
+#include "support/TempFolder.h"
 
 namespace veltrim {
 namespace {
@@ -52,6 +54,22 @@ TEST(StateReadSound, BothReadsStartTheSoundOfAnEngineBeingStarted) {
     state::Aircraft() = {};
     frame::Startup() = {};
   }
+}
+
+TEST(StateReadSound, ExitReleasesThePlayer) {
+  test::EnsureQtApplication();
+  test::TempFolder folder;
+  frame::SetProgramFolder(folder.path());
+  test::RecordingAudio audio;
+  {
+    test::ConnectedStandIn sim;
+    auto form = std::make_unique<frame::frmMainClient>();
+    sound::SoundPlayer();
+    EXPECT_THROW(form->cmdExit4_Click(), test::ProgramEnded);
+  }
+  EXPECT_EQ(audio.opened.size(), 1u);
+  EXPECT_EQ(audio.closes, 1);
+  frame::SetProgramFolder("");
 }
 
 }  // namespace
