@@ -7,6 +7,7 @@
 #include "platform/SystemClock.h"
 #include "platform/SystemProgramEnd.h"
 #include "platform/UnixIpcSystem.h"
+#include "platform/XTestKeySender.h"
 #include "platform/XdgShell.h"
 
 namespace veltrim::platform {
@@ -23,6 +24,7 @@ Slot<MessageBoxService> messageSlot;
 Slot<ProgramEnd> endSlot;
 Slot<Shell> shellSlot;
 Slot<AudioService> audioSlot;
+Slot<KeySender> keySenderSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -67,12 +69,19 @@ AudioService& audio() {
   return real;
 }
 
+KeySender& keySender() {
+  if (keySenderSlot.replacement != nullptr) return *keySenderSlot.replacement;
+  static XTestKeySender real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
 void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement; }
 void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
+void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

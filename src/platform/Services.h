@@ -8,6 +8,7 @@
 #include "platform/AudioService.h"
 #include "platform/Clock.h"
 #include "platform/IpcSystem.h"
+#include "platform/KeySender.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Shell.h"
@@ -20,6 +21,7 @@ MessageBoxService& messageBoxes();
 ProgramEnd& programEnd();
 Shell& shell();
 AudioService& audio();
+KeySender& keySender();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -34,6 +36,7 @@ void setMessageBoxes(MessageBoxService* replacement);
 void setProgramEnd(ProgramEnd* replacement);
 void setShell(Shell* replacement);
 void setAudio(AudioService* replacement);
+void setKeySender(KeySender* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) {
