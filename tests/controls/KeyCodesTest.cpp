@@ -6,7 +6,7 @@
 
 #include "controls/KeyCodes.h"
 #include "frame/NumericRules.h"
-#include "platform/Services.h"
+#include "support/ServiceDoubles.h"
 
 namespace veltrim {
 namespace {
@@ -104,20 +104,8 @@ TEST(KeyCodesTest, EncodeAndDecodeAreInverse) {
   EXPECT_THROW(EncodeKeyCode(40, 1), num::RuntimeError);
 }
 
-class RecordingKeySender final : public platform::KeySender {
- public:
-  RecordingKeySender() { platform::setKeySender(this); }
-  ~RecordingKeySender() override { platform::setKeySender(nullptr); }
-  bool sendKeys(const std::string& text) override {
-    texts.push_back(text);
-    return answer;
-  }
-  std::vector<std::string> texts;
-  bool answer = true;
-};
-
 TEST(KeyCodesTest, SendKeyCodeHandsTheKeystrokeTextOverAndRaisesWhenItCannotBeSent) {
-  RecordingKeySender sender;
+  test::KeySenderRecorder sender;
   SendKeyCode(6040);
   EXPECT_EQ(sender.texts, std::vector<std::string>{"+%{DOWN ARROW}"});
   sender.answer = false;

@@ -86,4 +86,17 @@ class ShellRecorder final : public platform::Shell {
   int result = platform::kShellLaunched;
 };
 
+// Records every key-stroke text instead of sending it and answers with `answer`.
+class KeySenderRecorder final : public platform::KeySender {
+ public:
+  KeySenderRecorder() { platform::setKeySender(this); }
+  ~KeySenderRecorder() override { platform::setKeySender(nullptr); }
+  bool sendKeys(const std::string& keystrokeText) override {
+    texts.push_back(keystrokeText);
+    return answer;
+  }
+  std::vector<std::string> texts;
+  bool answer = true;
+};
+
 }  // namespace veltrim::test
