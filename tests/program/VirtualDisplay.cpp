@@ -38,18 +38,27 @@ bool isMapped(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-// Starts one Xvfb on a display it chooses itself; the display's name, or empty
-// text when the server did not say one within the bound.
-std::string startServer(pid_t& server) {
+// The display number of a server start: one no other test program running now
+// uses, since process ids are unique among running processes (servers left to
+// choose a free number themselves raced each other for the same one).
+std::string displayNumber(int attempt) {
+  constexpr long kProcessIdLimit = 4194304;  // the kernel's highest pid_max
+  return std::to_string(static_cast<long>(getpid()) + attempt * kProcessIdLimit);
+}
+
+// Starts one Xvfb on the display number given; the display's name, or empty
+// text when the server did not report ready within the bound.
+std::string startServer(pid_t& server, const std::string& displayNumberText) {
   int ends[2];
   if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  const std::string display = ":" + displayNumberText;
   server = fork();
   if (server < 0) throw std::runtime_error("fork failed");
   if (server == 0) {
     close(ends[0]);
     const std::string fd = std::to_string(ends[1]);
     freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -84,7 +93,7 @@ VirtualDisplay::VirtualDisplay() {
   constexpr int kServerAttempts = 5;
   constexpr int kConnectAttempts = 100;  // 5 s: a loaded machine can be slow to let the server in
   for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
-    name_ = startServer(server_);
+    name_ = startServer(server_, displayNumber(attempt));
     for (int look = 0; look < kConnectAttempts && !name_.empty() && display_ == nullptr; ++look) {
       display_ = XOpenDisplay(name_.c_str());
       if (display_ == nullptr) std::this_thread::sleep_for(kPollInterval);
