@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Services.h"
+#include "support/ForwardingIpcSystem.h"
 
 namespace veltrim::test {
 
@@ -21,34 +21,22 @@ struct SentBlock {
   std::uint32_t bytes = 0;  // the whole block, end mark included
 };
 
-class RequestRecorder final : public platform::IpcSystem {
+class RequestRecorder final : public ForwardingIpcSystem {
  public:
-  RequestRecorder() : inner_(platform::ipcSystem()) { platform::setIpcSystem(this); }
-  ~RequestRecorder() override { platform::setIpcSystem(nullptr); }
-  RequestRecorder(const RequestRecorder&) = delete;
-  RequestRecorder& operator=(const RequestRecorder&) = delete;
-
   std::vector<SentBlock> blocks;
 
-  platform::WindowHandle findWindow(std::string_view className) override { return inner_.findWindow(className); }
-  std::uint32_t registerWindowMessage(std::string_view name) override { return inner_.registerWindowMessage(name); }
-  platform::Atom addGlobalAtom(std::string_view name) override { return inner_.addGlobalAtom(name); }
-  void deleteGlobalAtom(platform::Atom atom) override { inner_.deleteGlobalAtom(atom); }
-  std::string globalAtomName(platform::Atom atom) override { return inner_.globalAtomName(atom); }
-  platform::MappingHandle createFileMapping(std::string_view name, std::size_t size) override {
-    return inner_.createFileMapping(name, size);
+  std::uint8_t* mapView(platform::MappingHandle mapping) override {
+    return view_ = ForwardingIpcSystem::mapView(mapping);
   }
-  std::uint8_t* mapView(platform::MappingHandle mapping) override { return view_ = inner_.mapView(mapping); }
   void unmapView(std::uint8_t* view) override {
     if (view == view_) view_ = nullptr;
-    inner_.unmapView(view);
+    ForwardingIpcSystem::unmapView(view);
   }
-  void closeMapping(platform::MappingHandle mapping) override { inner_.closeMapping(mapping); }
   platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message,
                                            std::uint64_t wParam, std::int64_t lParam,
                                            std::uint32_t timeoutMs) override {
     if (view_ != nullptr) blocks.push_back(readBlock());
-    return inner_.sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
+    return ForwardingIpcSystem::sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
   }
 
  private:
@@ -74,7 +62,6 @@ class RequestRecorder final : public platform::IpcSystem {
     }
   }
 
-  platform::IpcSystem& inner_;
   std::uint8_t* view_ = nullptr;
 };
 

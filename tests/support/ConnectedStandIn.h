@@ -14,37 +14,23 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/IpcSystem.h"
+#include "support/ForwardingIpcSystem.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 
 namespace veltrim::test {
 
-// Passes every call to the IPC layer that was in place and counts the sends.
-class SendCounter final : public platform::IpcSystem {
+// Counts the sends to the module; every call goes on to the layer in place.
+class SendCounter final : public ForwardingIpcSystem {
  public:
-  SendCounter();
-  ~SendCounter() override;
-  SendCounter(const SendCounter&) = delete;
-  SendCounter& operator=(const SendCounter&) = delete;
-
   int sends = 0;
 
-  platform::WindowHandle findWindow(std::string_view className) override;
-  std::uint32_t registerWindowMessage(std::string_view name) override;
-  platform::Atom addGlobalAtom(std::string_view name) override;
-  void deleteGlobalAtom(platform::Atom atom) override;
-  std::string globalAtomName(platform::Atom atom) override;
-  platform::MappingHandle createFileMapping(std::string_view name, std::size_t size) override;
-  std::uint8_t* mapView(platform::MappingHandle mapping) override;
-  void unmapView(std::uint8_t* view) override;
-  void closeMapping(platform::MappingHandle mapping) override;
   platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message,
                                            std::uint64_t wParam, std::int64_t lParam,
-                                           std::uint32_t timeoutMs) override;
-
- private:
-  platform::IpcSystem& next_;
+                                           std::uint32_t timeoutMs) override {
+    ++sends;
+    return ForwardingIpcSystem::sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
+  }
 };
 
 class ConnectedStandIn {
