@@ -107,6 +107,10 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
     form->chkStick->setChecked(saved == 0);
     form->StartSimulatorLink();
     EXPECT_EQ(form->chkStick->isChecked(), saved != 0) << saved;
+    form->SaveCFG();
+    EXPECT_NE(TempFolder::read(folder.file("Veltrim.ini")).find("JoysticksOn=" + std::to_string(saved) + "\r\n"),
+              std::string::npos)
+        << saved;
   }
 }
 
