@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "simlink/clsFSUIPC.h"
+#include "simlink/ModuleLink.h"
 #include "support/SimStandIn.h"
 
 namespace {
 
-using veltrim::simlink::SimLink;
 
 // One request and one reply of the link's frame sizes over a socket pair, the
 // other end answered by a child process, as the stand-in answers from its own.
@@ -48,7 +47,7 @@ BENCHMARK(BM_SocketPairRoundTrip);
 
 void BM_LinkExchange(benchmark::State& state) {
   veltrim::test::SimStandIn sim;
-  auto& link = SimLink();
+  veltrim::simlink::ModuleLink link(nullptr);
   if (!link.ConnectSimulator()) {
     state.SkipWithError("no connection to the stand-in");
     return;

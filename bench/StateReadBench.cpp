@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "simlink/clsFSUIPC.h"
+#include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/PollFS.h"
@@ -38,8 +38,16 @@ constexpr std::array<Request, 11> kStateReadRequests{{{0x0264, 4352},
                                                       {0x3100, 37},
                                                       {0x3C00, 256}}};
 
+// What the benchmarks read through, made by main once the stand-in serves.
+struct StateReader {
+  simlink::ModuleLink link{nullptr};
+  state::AircraftState aircraft;
+  state::BulkReadBuffers buffers;
+};
+StateReader* reader = nullptr;
+
 void BareExchange(benchmark::State& run) {
-  simlink::clsFSUIPC& link = simlink::SimLink();
+  simlink::ModuleLink& link = reader->link;
   std::vector<std::vector<std::uint8_t>> destinations;
   for (const Request& request : kStateReadRequests) destinations.emplace_back(request.size + 1);
   for (auto _ : run) {
@@ -56,17 +64,17 @@ void BareExchange(benchmark::State& run) {
 
 void FullStateRead(benchmark::State& run) {
   for (auto _ : run) {
-    state::ReadSimulatorState();
-    benchmark::DoNotOptimize(state::Aircraft().AutopilotValues.data());
+    state::ReadSimulatorState(reader->link, reader->buffers, reader->aircraft);
+    benchmark::DoNotOptimize(reader->aircraft.AutopilotValues.data());
   }
 }
 
 void DecodeOnly(benchmark::State& run) {
-  simlink::SimLink().PeekAll();
-  const state::FsSnapshot snapshot(simlink::SharedReadBuffer, state::StateReadBuffers());
+  state::PeekAll(reader->link, reader->buffers);
+  const state::FsSnapshot snapshot(reader->link.SharedReadBuffer, reader->buffers);
   for (auto _ : run) {
-    state::DecodeFsSnapshot(snapshot, state::Aircraft(), simlink::SimLink().Factor_APHeading());
-    benchmark::DoNotOptimize(state::Aircraft().AutopilotValues.data());
+    state::DecodeFsSnapshot(snapshot, reader->aircraft, reader->link.Factor_APHeading());
+    benchmark::DoNotOptimize(reader->aircraft.AutopilotValues.data());
   }
 }
 
@@ -95,13 +103,14 @@ int main(int argc, char** argv) {
   test::SimStandInOptions options;
   options.scenario = "fsuipc-in-flight.sim";
   test::SimStandIn sim(options);
-  if (!simlink::SimLink().ConnectSimulator()) return 2;
-  state::Aircraft().SimVersion = static_cast<std::int16_t>(simlink::SimLink().FSUIPC_FS_Version);
+  StateReader connected;
+  reader = &connected;
+  if (!connected.link.ConnectSimulator()) return 2;
+  connected.aircraft.SimVersion = static_cast<std::int16_t>(connected.link.FSUIPC_FS_Version);
 
   MedianKeeper reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  simlink::ReleaseSimLink();
 
   const auto exchange = reporter.medians.find("BareExchange");
   const auto full = reporter.medians.find("FullStateRead");

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "frame/CommonHelpers.h"
-#include "frame/NumericRules.h"
-#include "simlink/clsRadio.h"
+#include "base/TextHelpers.h"
+#include "base/NumericRules.h"
+#include "simlink/RadioWriter.h"
 #include "state/AircraftState.h"
 
 namespace veltrim::controls {
@@ -30,22 +30,22 @@ char NextTransponderDigit(char digit) {
 
 }  // namespace
 
-void StepTransponderDigit(std::int16_t position) {
+void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position) {
   if (position < 1) num::raise(num::ErrorCode::InvalidProcedureCall);
-  auto& kept = state::Aircraft().RadioValues[kTransponderElement];
+  auto& kept = aircraft.RadioValues[kTransponderElement];
   std::string text = TransponderText(kept);
   const auto index = static_cast<std::size_t>(position - 1);
   if (index >= text.size() || text[index] < '0' || text[index] > '9') num::raise(num::ErrorCode::TypeMismatch);
   text[index] = NextTransponderDigit(text[index]);
   kept = num::toInteger(num::parseNumber(text));
-  simlink::RadioWriter().XpndrCode(kept);
+  radioWriter.XpndrCode(kept);
 }
 
 float NormalizeComFrequency(float frequency) {
   const float tenths = num::toSingle(static_cast<double>(frequency) * 10.0);
   const std::int16_t wholeTenths = num::toInteger(num::fix(tenths));
   const float hundredths = num::toSingle((static_cast<double>(tenths) - wholeTenths) * 10.0);
-  const float digit = frame::RoundToDecimals(hundredths, 0);
+  const float digit = base::RoundToDecimals(hundredths, 0);
   const double base = static_cast<double>(tenths) / 10.0;
 
   float result = 0;
@@ -62,7 +62,7 @@ float NormalizeComFrequency(float frequency) {
   // A fraction that stepped up to 1.00 or just above starts again at .00. Judged
   // on the hundredths: .97 + .02 stepped up sums to a hair below 1 in single
   // precision and would otherwise carry into the next MHz.
-  return num::intPart(frame::RoundToDecimals(result, 2)) == 1 ? 0.0f : result;
+  return num::intPart(base::RoundToDecimals(result, 2)) == 1 ? 0.0f : result;
 }
 
 }  // namespace veltrim::controls

@@ -3,6 +3,9 @@
 // errors: a failure reaches the calling dispatcher, which reports it.
 #include <cstdint>
 
+#include "simlink/RadioWriter.h"
+#include "state/AircraftState.h"
+
 namespace veltrim::controls {
 
 // Steps one digit of the transponder code kept in RadioValues[5] (position 1 the
@@ -11,7 +14,7 @@ namespace veltrim::controls {
 // Invalid procedure call for a position below 1, Type mismatch for a position
 // beyond the code's digits or a character there that is not a digit; either way
 // nothing changes. When the send fails, the new code stays stored.
-void StepTransponderDigit(std::int16_t position);
+void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position);
 
 // Puts the hundredths of a COM frequency after a 0.02 MHz step onto the channel
 // spacing (.00 .02 .05 .07 .10 ...). Takes a whole frequency (118.24 gives

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "platform/Services.h"
 #include "platform/VirtualKeys.h"
-#include "state/AnsiText.h"
+#include "base/AnsiText.h"
 
 namespace veltrim::controls {
 namespace {
@@ -55,7 +55,7 @@ std::string KeyName(std::int16_t vk) {
   if (const platform::VirtualKey* key = platform::findVirtualKey(vk)) return std::string(key->name);
   if (vk < 0 || vk > 255) num::raise(num::ErrorCode::InvalidProcedureCall);
   const char character = static_cast<char>(static_cast<unsigned char>(vk));
-  return state::AnsiToUtf8(std::string_view(&character, 1));
+  return base::AnsiToUtf8(std::string_view(&character, 1));
 }
 
 std::string KeyCodeToDisplayText(std::int16_t code) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::platform {
 namespace {

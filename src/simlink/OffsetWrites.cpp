@@ -1,43 +1,43 @@
 #include "simlink/OffsetWrites.h"
 
-#include "frame/NumericRules.h"
-#include "simlink/clsFSUIPC.h"
+#include "base/NumericRules.h"
+#include "simlink/ModuleLink.h"
 
 namespace veltrim::simlink {
 
-void WriteByteField(std::int32_t offset, double value) {
+void OffsetWriter::WriteByteField(std::int32_t offset, double value) const {
   const std::uint8_t field = num::toByte(value);
   std::int32_t result = 0;
-  SimLink().WriteOffsetByte(offset, 1, field, result);
+  link_.WriteOffsetByte(offset, 1, field, result);
 }
 
-void WriteIntegerField(std::int32_t offset, double value) {
+void OffsetWriter::WriteIntegerField(std::int32_t offset, double value) const {
   const std::int16_t field = num::toInteger(value);
   std::int32_t result = 0;
-  SimLink().WriteOffsetInteger(offset, 2, field, result);
+  link_.WriteOffsetInteger(offset, 2, field, result);
 }
 
-void WriteLongField(std::int32_t offset, double value) {
+void OffsetWriter::WriteLongField(std::int32_t offset, double value) const {
   const std::int32_t field = num::toLong(value);
   std::int32_t result = 0;
-  SimLink().WriteOffsetLong(offset, 4, field, result);
+  link_.WriteOffsetLong(offset, 4, field, result);
 }
 
-void WriteLowWordField(std::int32_t offset, double value) {
+void OffsetWriter::WriteLowWordField(std::int32_t offset, double value) const {
   const std::int32_t field = num::toLong(value);
   std::int32_t result = 0;
-  SimLink().WriteOffsetLong(offset, 2, field, result);
+  link_.WriteOffsetLong(offset, 2, field, result);
 }
 
-void WriteDoubleField(std::int32_t offset, double value) {
+void OffsetWriter::WriteDoubleField(std::int32_t offset, double value) const {
   std::int32_t result = 0;
-  SimLink().WriteOffsetDouble(offset, 8, value, result);
+  link_.WriteOffsetDouble(offset, 8, value, result);
 }
 
-void QueueLongField(std::int32_t offset, std::int32_t size, double value) {
+void OffsetWriter::QueueLongField(std::int32_t offset, std::int32_t size, double value) const {
   const std::int32_t field = num::toLong(value);
   std::int32_t result = 0;
-  SimLink().QueueOffsetWrite(offset, size, field, result);
+  link_.QueueOffsetWrite(offset, size, field, result);
 }
 
 }  // namespace veltrim::simlink

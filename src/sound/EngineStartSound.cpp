@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/NumericRules.h"
-#include "frame/StartValues.h"
-#include "frame/frmMainClient.h"
-#include "simlink/clsEng.h"
-#include "sound/clsSound.h"
-#include "state/AircraftState.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::sound {
 namespace {
@@ -28,8 +23,19 @@ StartRule RuleFor(std::int16_t engineType) {
   return {4, 20, true};
 }
 
-void StopSound(EngineSoundState& state, std::int32_t buffer) {
-  SoundPlayer().dxPlayStop(buffer);
+}  // namespace
+
+EngineStartSound::EngineStartSound(const state::AircraftState& aircraft, const state::StartValues& start,
+                                   simlink::EngineWriter& engineWriter)
+    : aircraft_(aircraft), start_(start), engineWriter_(engineWriter) {}
+
+SoundPlayer& EngineStartSound::Player() {
+  if (!player_) player_ = std::make_unique<SoundPlayer>(start_.SoundDeviceId, start_.SimWindow);
+  return *player_;
+}
+
+void EngineStartSound::StopSound(EngineSoundState& state, std::int32_t buffer) {
+  Player().dxPlayStop(buffer);
   state.Playing = false;
   state.Counter = 0;
 }
@@ -37,32 +43,25 @@ void StopSound(EngineSoundState& state, std::int32_t buffer) {
 // Puts the magneto back where the start function found it. An engine that was
 // started without the program's start functions has no saved position: its switch
 // is the simulator's business, so nothing is written.
-void RestoreMagneto(std::int16_t n) {
-  const auto& saved = state::Aircraft().MagnetoBeforeStart[static_cast<std::size_t>(n)];
-  if (saved) simlink::EngineWriter().Magneto(n, *saved);
+void EngineStartSound::RestoreMagneto(std::int16_t n) {
+  const auto& saved = aircraft_.MagnetoBeforeStart[static_cast<std::size_t>(n)];
+  if (saved) engineWriter_.Magneto(n, *saved);
 }
 
-}  // namespace
-
-EngineStartSounds& EngineSounds() {
-  static EngineStartSounds sounds;
-  return sounds;
-}
-
-void UpdateEngineStartSound(std::int16_t n) {
+void EngineStartSound::UpdateEngineStartSound(std::int16_t n) {
   if (n < 1 || n > kEngines) num::raise(num::ErrorCode::SubscriptOutOfRange);
   const auto engine = static_cast<std::size_t>(n);
-  const state::AircraftState& aircraft = state::Aircraft();
+  const state::AircraftState& aircraft = aircraft_;
   const state::EngineRecord& record = aircraft.EngineRecords[engine];
   const StartRule rule = RuleFor(aircraft.EngineType);
-  EngineSoundState& sound = EngineSounds().StartSoundState[engine];
-  std::int32_t& buffer = EngineSounds().EngineSoundBuffer[engine];
+  EngineSoundState& sound = sounds_.StartSoundState[engine];
+  std::int32_t& buffer = sounds_.EngineSoundBuffer[engine];
 
   if (!sound.Playing && record.StarterSwitch == rule.starter) {
-    const frame::StartValues& start = frame::Startup();
-    const frame::SoundParams& params = start.StartSoundParams.at(static_cast<std::size_t>(start.SoundParamIndex));
-    buffer = SoundPlayer().dxPlayLoop(start.CockpitFolder + "sound/" + params.FileName, params.Volume);
-    SoundPlayer().dxPlayPan(buffer, start.EnginePan[engine]);
+    const state::StartValues& start = start_;
+    const state::SoundParams& params = start.StartSoundParams.at(static_cast<std::size_t>(start.SoundParamIndex));
+    buffer = Player().dxPlayLoop(start.CockpitFolder + "sound/" + params.FileName, params.Volume);
+    Player().dxPlayPan(buffer, start.EnginePan[engine]);
     sound.Playing = true;
   }
   if (sound.Playing && record.Combustion == 1) {
@@ -73,7 +72,7 @@ void UpdateEngineStartSound(std::int16_t n) {
   if (sound.Playing && record.Combustion == 0) sound.Counter = num::toInteger(sound.Counter + 1.0);
 }
 
-void EngineStartSoundStep(bool soundChecked, std::int16_t startEnabled, std::int16_t engineCount) {
+void EngineStartSound::EngineStartSoundStep(bool soundChecked, std::int16_t startEnabled, std::int16_t engineCount) {
   if (!soundChecked || startEnabled != 1) return;
   // Only engines 1 to 4 have records; a larger count from the simulator names
   // engines nothing is known of.
@@ -88,11 +87,11 @@ void EngineStartSoundStep(bool soundChecked, std::int16_t startEnabled, std::int
   }
 }
 
-void EngineStartSoundStep(std::int16_t engineCount) {
-  const frame::StartValues& start = frame::Startup();
+void EngineStartSound::EngineStartSoundStep(bool soundChecked, std::int16_t engineCount) {
+  const state::StartValues& start = start_;
   const auto index = static_cast<std::size_t>(start.SoundParamIndex);
   const std::int16_t enabled = index < start.StartSoundParams.size() ? start.StartSoundParams[index].Enabled : 0;
-  EngineStartSoundStep(frame::AircraftSoundChecked(), enabled, engineCount);
+  EngineStartSoundStep(soundChecked, enabled, engineCount);
 }
 
 }  // namespace veltrim::sound

@@ -2,9 +2,4 @@
 
 namespace veltrim::state {
 
-AircraftState& Aircraft() {
-  static AircraftState state;
-  return state;
-}
-
 }  // namespace veltrim::state

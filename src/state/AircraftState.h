@@ -1,7 +1,8 @@
 #pragma once
 // The aircraft state model: what the state reads decode from the simulator and
 // what the control functions, the tracking cycle and the engine start sound read.
-// One instance for the program, reached through Aircraft().
+// One instance for the program, held by the program's owner and handed to
+// whoever reads or changes it.
 //
 // Every value keeps what it holds until a state read (or, for the current-value
 // arrays, a control function) overwrites it: a decoding step that fails leaves its
@@ -132,6 +133,5 @@ struct AircraftState {
   std::array<std::optional<std::int16_t>, 5> MagnetoBeforeStart{};
 };
 
-AircraftState& Aircraft();
 
 }  // namespace veltrim::state

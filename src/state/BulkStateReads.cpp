@@ -3,9 +3,8 @@
 #include <bit>
 #include <string>
 
-#include "frame/StatusSink.h"
 #include "platform/Services.h"
-#include "simlink/clsFSUIPC.h"
+#include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/PollFS.h"
 #include "state/PollXPlane.h"
@@ -21,14 +20,14 @@ constexpr std::size_t kSwitchLongElements = 5;
 constexpr std::int32_t kEngineStride = 0x98;
 
 // A request that cannot be queued is left out; the read goes on with the others.
-void QueueRead(simlink::clsFSUIPC& link, std::int32_t offset, std::int32_t size, void* destination) {
+void QueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
   std::int32_t result = 0;
   bool ok = false;
   link.IpcQueueRead(offset, size, destination, result, ok);
 }
 
 template <typename T>
-void QueueSlot(simlink::clsFSUIPC& link, std::int32_t offset, std::int32_t size, T& slot) {
+void QueueSlot(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, T& slot) {
   QueueRead(link, offset, size, &slot);
 }
 
@@ -45,7 +44,7 @@ void RebuildSharedBuffers(BulkReadBuffers& buffers) {
 
 // The requests both bulk reads share: the trims, the switch values and the radios
 // from 0x3100.
-void QueueSharedRequests(simlink::clsFSUIPC& link, BulkReadBuffers& buffers) {
+void QueueSharedRequests(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
   QueueRead(link, kAileronTrimOffset, 8, &buffers.BlockDoubles[kAileronTrimElement]);
   QueueRead(link, kRudderTrimOffset, 8, &buffers.BlockDoubles[kRudderTrimElement]);
   QueueRead(link, 0x2EE0, 4, &buffers.SwitchLongs[kFlightDirectorElement]);
@@ -54,24 +53,23 @@ void QueueSharedRequests(simlink::clsFSUIPC& link, BulkReadBuffers& buffers) {
   QueueRead(link, 0x2E88, 4, &buffers.SwitchLongs[kAutofeatherElement]);
 }
 
-void QueueRadio3100(simlink::clsFSUIPC& link, BulkReadBuffers& buffers) {
+void QueueRadio3100(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
   QueueRead(link, kRadio3100Offset, kRadio3100Bytes, &buffers.Radio3100Bytes[1]);
 }
 
 // Runs the one exchange of a bulk read; a failure ends the program. The status
 // names FSUIPC whichever module serves the link.
-void ExchangeOrEnd(simlink::clsFSUIPC& link) {
+void ExchangeOrEnd(simlink::ModuleLink& link) {
   std::int32_t result = 0;
   bool ok = false;
   link.IpcExchange(result, ok);
   if (ok) return;
-  const bool known = result >= 0 && static_cast<std::size_t>(result) < simlink::LinkErrorTexts.size();
-  frame::SetStatusText(1, "FSUIPC Process error" + (known ? simlink::LinkErrorTexts[static_cast<std::size_t>(result)]
-                                                          : std::string()));
-  platform::endProgram(1);
+  const bool known = result >= 0 && static_cast<std::size_t>(result) < link.LinkErrorTexts.size();
+  link.ReportFatalFailure("FSUIPC Process error" +
+                          (known ? link.LinkErrorTexts[static_cast<std::size_t>(result)] : std::string()));
 }
 
-void QueueXPlaneSlots(simlink::clsFSUIPC& link, XPlaneSlots& s) {
+void QueueXPlaneSlots(simlink::ModuleLink& link, XPlaneSlots& s) {
   QueueSlot(link, 0x0264, 2, s.PauseFlag);
   QueueSlot(link, 0x0280, 1, s.NavLights);
   QueueSlot(link, 0x0281, 1, s.StrobeLights);
@@ -141,47 +139,36 @@ void QueueXPlaneSlots(simlink::clsFSUIPC& link, XPlaneSlots& s) {
 
 }  // namespace
 
-BulkReadBuffers& StateReadBuffers() {
-  static BulkReadBuffers buffers;
-  return buffers;
-}
-
-void ReadSimulatorState() {
-  if (simlink::SimLink().XPlane() != 0) {
-    PollXPlane();
+void ReadSimulatorState(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft) {
+  if (link.XPlane() != 0) {
+    PollXPlane(link, buffers, aircraft);
   } else {
-    PollFS();
+    PollFS(link, buffers, aircraft);
   }
 }
 
+void PeekAll(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
+  link.SharedReadBuffer.assign(kSharedBlockBytes + 1, 0);
+  Rebuild(buffers.ConfiguredOffsetBytes, kApHeadingBytes);
+  RebuildSharedBuffers(buffers);
+  Rebuild(buffers.MiscBytes, kMiscBytes);
+  Rebuild(buffers.AircraftPathBytes, kAircraftPathBytes);
+
+  QueueRead(link, kSharedBlockOffset, kSharedBlockBytes, &link.SharedReadBuffer[1]);
+  QueueRead(link, link.Offset_APHeading(), kApHeadingBytes, &buffers.ConfiguredOffsetBytes[1]);
+  QueueSharedRequests(link, buffers);
+  QueueRead(link, kFlapIncrementOffset, kMiscBytes, &buffers.MiscBytes[1]);
+  QueueRadio3100(link, buffers);
+  QueueRead(link, kAircraftPathOffset, kAircraftPathBytes, &buffers.AircraftPathBytes[1]);
+  ExchangeOrEnd(link);
+}
+
+void PeekAllXPlane(simlink::ModuleLink& link, BulkReadBuffers& buffers, XPlaneSlots& slots) {
+  QueueXPlaneSlots(link, slots);
+  RebuildSharedBuffers(buffers);
+  QueueSharedRequests(link, buffers);
+  QueueRadio3100(link, buffers);
+  ExchangeOrEnd(link);
+}
+
 }  // namespace veltrim::state
-
-namespace veltrim::simlink {
-
-void clsFSUIPC::PeekAll() {
-  state::BulkReadBuffers& buffers = state::StateReadBuffers();
-  SharedReadBuffer.assign(state::kSharedBlockBytes + 1, 0);
-  state::Rebuild(buffers.ConfiguredOffsetBytes, state::kApHeadingBytes);
-  state::RebuildSharedBuffers(buffers);
-  state::Rebuild(buffers.MiscBytes, state::kMiscBytes);
-  state::Rebuild(buffers.AircraftPathBytes, state::kAircraftPathBytes);
-
-  state::QueueRead(*this, state::kSharedBlockOffset, state::kSharedBlockBytes, &SharedReadBuffer[1]);
-  state::QueueRead(*this, Offset_APHeading(), state::kApHeadingBytes, &buffers.ConfiguredOffsetBytes[1]);
-  state::QueueSharedRequests(*this, buffers);
-  state::QueueRead(*this, state::kFlapIncrementOffset, state::kMiscBytes, &buffers.MiscBytes[1]);
-  state::QueueRadio3100(*this, buffers);
-  state::QueueRead(*this, state::kAircraftPathOffset, state::kAircraftPathBytes, &buffers.AircraftPathBytes[1]);
-  state::ExchangeOrEnd(*this);
-}
-
-void clsFSUIPC::PeekAllXPlane() {
-  state::BulkReadBuffers& buffers = state::StateReadBuffers();
-  state::QueueXPlaneSlots(*this, state::Aircraft().XPlaneReadArrays);
-  state::RebuildSharedBuffers(buffers);
-  state::QueueSharedRequests(*this, buffers);
-  state::QueueRadio3100(*this, buffers);
-  state::ExchangeOrEnd(*this);
-}
-
-}  // namespace veltrim::simlink

@@ -1,11 +1,12 @@
 #pragma once
 // The bulk state reads: every request of one state read queued on the link and
 // carried by one exchange, and the buffers that the FSUIPC reads land in.
-// clsFSUIPC::PeekAll and clsFSUIPC::PeekAllXPlane (declared with the link) are
-// defined with them.
 
 #include <cstdint>
 #include <vector>
+
+#include "simlink/ModuleLink.h"
+#include "state/AircraftState.h"
 
 namespace veltrim::state {
 
@@ -21,7 +22,10 @@ struct BulkReadBuffers {
   std::vector<std::uint8_t> AircraftPathBytes;      // 1..256: 0x3C00..0x3CFF
 };
 
-BulkReadBuffers& StateReadBuffers();
+// The bulk reads: every request of one state read in one exchange. A failed
+// exchange is fatal (reported through the link's failure handler).
+void PeekAll(simlink::ModuleLink& link, BulkReadBuffers& buffers);
+void PeekAllXPlane(simlink::ModuleLink& link, BulkReadBuffers& buffers, XPlaneSlots& slots);
 
 // Snapshot layout shared by the bulk reads and the decoders.
 inline constexpr std::uint32_t kSharedBlockOffset = 0x0264;
@@ -44,7 +48,7 @@ inline constexpr std::size_t kAutofeatherElement = 4;
 
 // One state read: the X-Plane decoder when the link serves X-Plane, else the
 // FSUIPC decoder; each begins with its bulk read. A failed exchange ends the
-// program.
-void ReadSimulatorState();
+// program. The engine start sound is the caller's to run after it.
+void ReadSimulatorState(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft);
 
 }  // namespace veltrim::state

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "state/DecodeSteps.h"
 
 namespace veltrim::state {

@@ -4,7 +4,7 @@
 // read) is skipped: its target keeps the value it had, the next step runs, and
 // nothing is reported. Other errors are not the decoder's and travel on.
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::state {
 

@@ -1,7 +1,7 @@
 #include "state/FsSnapshot.h"
 
-#include "frame/CommonHelpers.h"
-#include "frame/NumericRules.h"
+#include "base/TextHelpers.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::state {
 namespace {
@@ -34,7 +34,7 @@ std::uint8_t FsSnapshot::byte(std::uint32_t offset) const {
   num::raise(num::ErrorCode::SubscriptOutOfRange);
 }
 
-std::int16_t FsSnapshot::bcd(std::uint32_t offset) const { return frame::BcdToDecimal(byte(offset)); }
+std::int16_t FsSnapshot::bcd(std::uint32_t offset) const { return base::BcdToDecimal(byte(offset)); }
 
 float FsSnapshot::bcdFrequency(std::uint32_t lowByteOffset) const {
   return num::toSingle(100.0 + bcd(lowByteOffset + 1) + bcd(lowByteOffset) / 100.0);

@@ -4,11 +4,10 @@
 #include <array>
 #include <string>
 
-#include "frame/CommonHelpers.h"
-#include "frame/NumericRules.h"
-#include "simlink/clsFSUIPC.h"
-#include "sound/EngineStartSound.h"
-#include "state/AnsiText.h"
+#include "base/TextHelpers.h"
+#include "base/NumericRules.h"
+#include "simlink/ModuleLink.h"
+#include "base/AnsiText.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
 
@@ -199,8 +198,8 @@ std::string AircraftNameFromPath(const FsSnapshot& snapshot) {
   }
   // The simulator's paths are Windows paths.
   std::replace(path.begin(), path.end(), '\\', '/');
-  std::string fileName = frame::FileNameFromPath(AnsiToUtf8(path));
-  return frame::SplitNextToken(fileName, ".");
+  std::string fileName = base::FileNameFromPath(base::AnsiToUtf8(path));
+  return base::SplitNextToken(fileName, ".");
 }
 
 void DecodeFsSnapshot(const FsSnapshot& snapshot, AircraftState& aircraft, float factorApHeading) {
@@ -208,11 +207,9 @@ void DecodeFsSnapshot(const FsSnapshot& snapshot, AircraftState& aircraft, float
   RunDecodeSteps(kFsSteps, decode);
 }
 
-void PollFS() {
-  simlink::clsFSUIPC& link = simlink::SimLink();
-  link.PeekAll();
-  DecodeFsSnapshot(FsSnapshot(simlink::SharedReadBuffer, StateReadBuffers()), Aircraft(), link.Factor_APHeading());
-  sound::EngineStartSoundStep(Aircraft().EngineCount);
+void PollFS(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft) {
+  PeekAll(link, buffers);
+  DecodeFsSnapshot(FsSnapshot(link.SharedReadBuffer, buffers), aircraft, link.Factor_APHeading());
 }
 
 }  // namespace veltrim::state

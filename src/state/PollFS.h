@@ -2,13 +2,15 @@
 // The state decoder of the simulators that FSUIPC serves.
 
 #include "state/AircraftState.h"
+#include "simlink/ModuleLink.h"
+#include "state/BulkStateReads.h"
 #include "state/FsSnapshot.h"
 
 namespace veltrim::state {
 
 // One FSUIPC state read: the bulk read, then the decoding of its snapshot into the
 // program's aircraft state.
-void PollFS();
+void PollFS(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft);
 
 // Decodes a FSUIPC snapshot into aircraft, step by step in the read's order;
 // factorApHeading scales the autopilot heading word.

@@ -3,9 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "frame/NumericRules.h"
-#include "simlink/clsFSUIPC.h"
-#include "sound/EngineStartSound.h"
+#include "base/NumericRules.h"
+#include "simlink/ModuleLink.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
 
@@ -176,15 +175,11 @@ void DecodeXPlaneSnapshot(const XPlaneSlots& slots, const FsSnapshot& shared, Ai
   RunDecodeSteps(kXPlaneSteps, decode);
 }
 
-void PollXPlane() {
-  simlink::clsFSUIPC& link = simlink::SimLink();
-  link.PeekAllXPlane();
+void PollXPlane(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft) {
+  PeekAllXPlane(link, buffers, aircraft.XPlaneReadArrays);
   static const std::vector<std::uint8_t> kNoSharedBlock;  // the X-Plane read does not fill it
-  AircraftState& aircraft = Aircraft();
-  DecodeXPlaneSnapshot(aircraft.XPlaneReadArrays, FsSnapshot(kNoSharedBlock, StateReadBuffers()), aircraft,
+  DecodeXPlaneSnapshot(aircraft.XPlaneReadArrays, FsSnapshot(kNoSharedBlock, buffers), aircraft,
                        link.Factor_APHeading());
-  // X-Plane keeps the engine count of the start.
-  sound::EngineStartSoundStep(aircraft.EngineCount);
 }
 
 }  // namespace veltrim::state

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "state/AircraftState.h"
+#include "simlink/ModuleLink.h"
+#include "state/BulkStateReads.h"
 #include "state/FsSnapshot.h"
 
 namespace veltrim::state {
 
 // One X-Plane state read: the bulk read, then the decoding.
-void PollXPlane();
+void PollXPlane(simlink::ModuleLink& link, BulkReadBuffers& buffers, AircraftState& aircraft);
 
 // shared: the buffers the X-Plane bulk read fills besides its slots (the trims,
 // the switch values and the radios from 0x3100).

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/ControlValueHelpers.h"
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "simlink/WriterCases.h"
 #include "state/AircraftState.h"
 
@@ -14,10 +14,13 @@ namespace veltrim {
 namespace {
 
 using controls::NormalizeComFrequency;
-using controls::StepTransponderDigit;
 using namespace test;
 
-float& KeptTransponderCode() { return state::Aircraft().RadioValues[5]; }
+float& KeptTransponderCode(ConnectedStandIn& sim) { return sim.objects.aircraft.RadioValues[5]; }
+
+void StepTransponderDigit(ConnectedStandIn& sim, std::int16_t position) {
+  controls::StepTransponderDigit(sim.objects.aircraft, sim.objects.radioWriter, position);
+}
 
 std::vector<JournalEntry> Squawk(std::uint8_t high, std::uint8_t low) {
   return {Byte(0x0355, high), Byte(0x0354, low)};
@@ -48,9 +51,9 @@ TEST(StepTransponderDigitTest, StepsOneDigitAndSendsTheCode) {
   for (const DigitStep& s : steps) {
     SCOPED_TRACE(testing::Message() << s.code << " at " << s.position);
     sim.clear();
-    KeptTransponderCode() = s.code;
-    StepTransponderDigit(s.position);
-    EXPECT_EQ(KeptTransponderCode(), s.stepped);
+    KeptTransponderCode(sim) = s.code;
+    StepTransponderDigit(sim, s.position);
+    EXPECT_EQ(KeptTransponderCode(sim), s.stepped);
     EXPECT_EQ(sim.journal(), s.writes);
     EXPECT_EQ(sim.exchanges(), 2);
   }
@@ -72,14 +75,14 @@ TEST(StepTransponderDigitTest, PositionOutsideTheCodeChangesAndSendsNothing) {
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(testing::Message() << r.code << " at " << r.position);
     sim.clear();
-    KeptTransponderCode() = r.code;
+    KeptTransponderCode(sim) = r.code;
     try {
-      StepTransponderDigit(r.position);
+      StepTransponderDigit(sim, r.position);
       ADD_FAILURE() << "no error";
     } catch (const num::RuntimeError& e) {
       EXPECT_EQ(e.code(), r.error);
     }
-    EXPECT_EQ(KeptTransponderCode(), r.code);
+    EXPECT_EQ(KeptTransponderCode(sim), r.code);
     EXPECT_TRUE(sim.journal().empty());
   }
 }
@@ -87,11 +90,10 @@ TEST(StepTransponderDigitTest, PositionOutsideTheCodeChangesAndSendsNothing) {
 TEST(StepTransponderDigitTest, ACodeTheWriterRefusesStaysStored) {
   ConnectedStandIn sim;
   // Five digits fit the kept value but not the transponder's four.
-  KeptTransponderCode() = 16000;
-  EXPECT_THROW(StepTransponderDigit(5), num::RuntimeError);
-  EXPECT_EQ(KeptTransponderCode(), 16001);
+  KeptTransponderCode(sim) = 16000;
+  EXPECT_THROW(StepTransponderDigit(sim, 5), num::RuntimeError);
+  EXPECT_EQ(KeptTransponderCode(sim), 16001);
   EXPECT_TRUE(sim.journal().empty());
-  KeptTransponderCode() = 0;
 }
 
 TEST(NormalizeComFrequencyTest, PutsHundredthsOnTheChannelSpacing) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/KeyCodes.h"
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "support/ServiceDoubles.h"
 
 namespace veltrim {

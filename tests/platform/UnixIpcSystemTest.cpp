@@ -14,7 +14,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/IpcServer.h"
+#include "platform/module/IpcServer.h"
 #include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UnixIpcSystem.h"

@@ -28,7 +28,7 @@ class ProgramOnDisplay : public ::testing::Test {
     options.qtPlatform = "xcb";
     options.environment["DISPLAY"] = display->name();
     veltrim = std::make_unique<VeltrimProcess>(copy, options);
-    ASSERT_TRUE(veltrim->waitForWindow([](const frame::WindowState& w) { return w.panel2 == "FS Ready"; }))
+    ASSERT_TRUE(veltrim->waitForWindow([](const windows::WindowState& w) { return w.panel2 == "FS Ready"; }))
         << veltrim->output();
     main = display->waitForWindow("Veltrim 1.0");
     ASSERT_NE(main, 0u);

@@ -13,7 +13,7 @@ namespace veltrim::test {
 namespace {
 
 namespace fs = std::filesystem;
-using frame::WindowState;
+using windows::WindowState;
 
 // A settings file whose Exit rewrite is visible: the sound device 0 is saved as 1
 // and the polling time 20.5 as 20.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "frame/CommonHelpers.h"
-#include "frame/modMain.h"
+#include "platform/FileChecks.h"
+#include "app/ProgramStart.h"
 
 namespace veltrim::test {
 namespace {
@@ -25,8 +25,8 @@ std::string loadedLibraries(const std::string& program) {
 // is loaded by the program, and each stands in the system folder it looks in.
 TEST(SystemComponents, AreTheLibrariesTheProgramLoads) {
   const std::string loaded = loadedLibraries(kProgramPath);
-  const std::string folder = frame::GetSystemFolder();
-  for (const char* component : frame::kSystemComponents) {
+  const std::string folder = platform::GetSystemFolder();
+  for (const char* component : app::kSystemComponents) {
     SCOPED_TRACE(component);
     EXPECT_NE(loaded.find(std::string(component) + " => "), std::string::npos) << loaded;
     EXPECT_TRUE(std::filesystem::exists(folder + "/" + component));

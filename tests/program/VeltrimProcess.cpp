@@ -85,9 +85,9 @@ bool VeltrimProcess::running() {
   return true;
 }
 
-frame::WindowState VeltrimProcess::window() const { return frame::ReadWindowStateDump(statePath_); }
+windows::WindowState VeltrimProcess::window() const { return windows::ReadWindowStateDump(statePath_); }
 
-bool VeltrimProcess::waitForWindow(const std::function<bool(const frame::WindowState&)>& predicate,
+bool VeltrimProcess::waitForWindow(const std::function<bool(const windows::WindowState&)>& predicate,
                                    std::chrono::milliseconds bound) {
   const auto until = std::chrono::steady_clock::now() + bound;
   while (std::chrono::steady_clock::now() < until) {

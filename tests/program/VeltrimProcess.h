@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/StateDump.h"
+#include "windows/StateDump.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::test {
@@ -48,9 +48,9 @@ class VeltrimProcess {
 
   // True once predicate holds for the window state, false when the program ended
   // or the bound passed first.
-  bool waitForWindow(const std::function<bool(const frame::WindowState&)>& predicate,
+  bool waitForWindow(const std::function<bool(const windows::WindowState&)>& predicate,
                      std::chrono::milliseconds bound = std::chrono::seconds(30));
-  frame::WindowState window() const;
+  windows::WindowState window() const;
 
   void requestExit();  // SIGTERM: the program's orderly Exit
   // The exit code, or nullopt when the program did not end within the bound.

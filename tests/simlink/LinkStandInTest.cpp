@@ -3,14 +3,15 @@
 
 #include <vector>
 
-#include "simlink/clsFSUIPC.h"
+#include "simlink/ModuleLink.h"
+#include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 
 namespace veltrim {
 namespace {
 
-using simlink::clsFSUIPC;
+using simlink::ModuleLink;
 using test::SimStandInOptions;
 
 struct Meeting {
@@ -25,13 +26,14 @@ struct Meeting {
 class LinkMeetsStandIn : public ::testing::TestWithParam<Meeting> {
  protected:
   test::MessageRecorder boxes;
+  test::StatusRecorder status;
   test::EndRecorder end;
 };
 
 TEST_P(LinkMeetsStandIn, AcceptsOrRefusesTheModule) {
   const Meeting& m = GetParam();
   test::SimStandIn sim(m.options);
-  clsFSUIPC link;
+  ModuleLink link{test::StatusThenEnd(status)};
   ASSERT_EQ(link.ConnectSimulator(), m.accepted);
   if (m.accepted) {
     EXPECT_EQ(link.FSVersion(), m.fsVersion);
@@ -44,7 +46,7 @@ TEST_P(LinkMeetsStandIn, AcceptsOrRefusesTheModule) {
   } else {
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
-              "FSUIPC Connection failed: " + simlink::LinkErrorTexts[static_cast<std::size_t>(m.refusal)]);
+              "FSUIPC Connection failed: " + simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(m.refusal)]);
   }
 }
 
@@ -85,28 +87,28 @@ class LinkOnStandIn : public ::testing::Test {
   test::StatusRecorder status;
   test::EndRecorder end;
   test::SimStandIn sim;
-  clsFSUIPC link;
+  ModuleLink link{test::StatusThenEnd(status)};
 };
 
 TEST_F(LinkOnStandIn, XPlaneStatusTextsNameXpuipcWhileTheResultTextsNameFsuipc) {
   test::SimStandIn xplane(SimStandInOptions().withMode("xpuipc"));
-  clsFSUIPC xlink;
+  ModuleLink xlink{test::StatusThenEnd(status)};
   ASSERT_TRUE(xlink.ConnectSimulator());
   EXPECT_EQ(xlink.ModuleName(), "XPUIPC");
   for (const std::size_t code : {2u, 7u, 14u}) {
-    EXPECT_NE(simlink::LinkErrorTexts[code].find("FSUIPC"), std::string::npos) << code;
-    EXPECT_EQ(simlink::LinkErrorTexts[code].find("XPUIPC"), std::string::npos) << code;
+    EXPECT_NE(xlink.LinkErrorTexts[code].find("FSUIPC"), std::string::npos) << code;
+    EXPECT_EQ(xlink.LinkErrorTexts[code].find("XPUIPC"), std::string::npos) << code;
   }
   xplane.fault("drop");
   std::int32_t result = 0;
   EXPECT_THROW(xlink.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
-  EXPECT_EQ(status.last(1), "XPUIPC Process error" + simlink::LinkErrorTexts[simlink::IPC_SENDMSG]);
+  EXPECT_EQ(status.last(1), "XPUIPC Process error" + xlink.LinkErrorTexts[simlink::IPC_SENDMSG]);
 }
 
 TEST_F(LinkOnStandIn, ReadsAndWritesReachTheModuleMemory) {
   sim.set(0x0AEC, 1, 2);
   link.ReadOffsetBytes(0x0AEC, 1);
-  EXPECT_EQ(simlink::SharedReadBuffer, (std::vector<std::uint8_t>{0, 2}));
+  EXPECT_EQ(link.SharedReadBuffer, (std::vector<std::uint8_t>{0, 2}));
 
   sim.clearJournal();
   std::int32_t result = 0;

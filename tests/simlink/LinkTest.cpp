@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "simlink/clsFSUIPC.h"
+#include "simlink/ModuleLink.h"
 #include "simlink/FakeModule.h"
+#include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 
 namespace veltrim {
 namespace {
 
-using simlink::clsFSUIPC;
+using simlink::ModuleLink;
 
 constexpr std::uint32_t kVersion4974b = 0x49740002;
 constexpr std::uint32_t kFsxWord = 0xFADE0008;
@@ -28,7 +29,7 @@ class LinkTest : public ::testing::Test {
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
-  clsFSUIPC link;
+  ModuleLink link{test::StatusThenEnd(status)};
 };
 
 TEST_F(LinkTest, AcceptedHandshakeNamesTheModuleAndTheSimulator) {
@@ -72,7 +73,7 @@ TEST_P(LinkRefusalTest, IsReportedWithTheResultTextAndLeavesNothingOpen) {
   EXPECT_EQ(boxes.boxes[0].title, "Initialization error");
   EXPECT_EQ(boxes.boxes[0].icon, platform::MessageIcon::Critical);
   EXPECT_EQ(boxes.boxes[0].text,
-            "FSUIPC Connection failed: " + simlink::LinkErrorTexts[static_cast<std::size_t>(r.expectedResult)]);
+            "FSUIPC Connection failed: " + simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(r.expectedResult)]);
   EXPECT_TRUE(module.liveMappings().empty());
   EXPECT_EQ(module.liveAtoms(), 0u);
   EXPECT_FALSE(link.IsOpen());
@@ -113,9 +114,9 @@ TEST_F(LinkTest, XPlaneIsFoundThroughItsMarkerAndTheTextsStillNameFsuipc) {
   EXPECT_EQ(link.XPlane(), 1);
   EXPECT_EQ(link.FSVersion(), "X-Plane");
   EXPECT_EQ(link.ModuleName(), "XPUIPC");
-  EXPECT_NE(simlink::LinkErrorTexts[2].find("Cannot link to FSUIPC;"), std::string::npos);
-  EXPECT_EQ(simlink::LinkErrorTexts[7], "Incorrect version of FSUIPC, or not FSUIPC");
-  EXPECT_NE(simlink::LinkErrorTexts[14].find("or wrong FSUIPC"), std::string::npos);
+  EXPECT_NE(link.LinkErrorTexts[2].find("Cannot link to FSUIPC;"), std::string::npos);
+  EXPECT_EQ(link.LinkErrorTexts[7], "Incorrect version of FSUIPC, or not FSUIPC");
+  EXPECT_NE(link.LinkErrorTexts[14].find("or wrong FSUIPC"), std::string::npos);
 
   // Messages and status texts say XPUIPC.
   std::int32_t result = 0;
@@ -141,7 +142,7 @@ TEST_F(LinkTest, ReadLandsFromElementOneOfTheSharedBuffer) {
   module.memory[0x0AEC] = 2;
   module.memory[0x0AED] = 9;
   link.ReadOffsetBytes(0x0AEC, 2);
-  EXPECT_EQ(simlink::SharedReadBuffer, (std::vector<std::uint8_t>{0, 2, 9}));
+  EXPECT_EQ(link.SharedReadBuffer, (std::vector<std::uint8_t>{0, 2, 9}));
 }
 
 TEST_F(LinkTest, RequestBlockRoomIsCheckedBeforeQueueing) {
@@ -237,7 +238,7 @@ TEST_F(LinkTest, AllSendsFailingGiveTimeOutOrSendFailureByTheLastErrorCode) {
 
 TEST_F(LinkTest, FailedExchangesEndTheProgramWithTheirStatusText) {
   ASSERT_TRUE(connect());
-  const std::string timedOut = simlink::LinkErrorTexts[simlink::IPC_TIMEOUT];
+  const std::string timedOut = simlink::MakeLinkErrorTexts("FSUIPC")[simlink::IPC_TIMEOUT];
   struct Case {
     const char* name;
     std::function<void()> call;

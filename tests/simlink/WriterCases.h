@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "state/AircraftState.h"
 #include "support/ConnectedStandIn.h"
 
@@ -85,23 +85,5 @@ inline void ExpectFailures(ConnectedStandIn& sim, const std::vector<FailCase>& c
     EXPECT_EQ(sim.exchanges(), 0);
   }
 }
-
-}  // namespace veltrim::test
-
-namespace veltrim::test {
-
-// The aircraft's engine count for one test.
-class EngineCountScope {
- public:
-  explicit EngineCountScope(std::int16_t count) : previous_(state::Aircraft().EngineCount) {
-    state::Aircraft().EngineCount = count;
-  }
-  ~EngineCountScope() { state::Aircraft().EngineCount = previous_; }
-  EngineCountScope(const EngineCountScope&) = delete;
-  EngineCountScope& operator=(const EngineCountScope&) = delete;
-
- private:
-  std::int16_t previous_;
-};
 
 }  // namespace veltrim::test

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/StartValues.h"
+#include "state/StartValues.h"
 #include "simlink/WriterCases.h"
 #include "sound/EngineStartSound.h"
 #include "sound/RecordingAudio.h"
-#include "sound/clsSound.h"
+#include "sound/SoundPlayer.h"
 #include "state/AircraftState.h"
 #include "support/ConnectedStandIn.h"
 #include "support/ServiceDoubles.h"
@@ -16,8 +16,6 @@
 namespace veltrim {
 namespace {
 
-using sound::EngineSounds;
-using sound::UpdateEngineStartSound;
 using test::RecordingAudio;
 
 constexpr std::int16_t kJet = 1;
@@ -27,35 +25,31 @@ const std::string kStartWave = "/cockpit/sound/start.wav";
 class EngineStartSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame::StartValues& start = frame::Startup();
+    state::StartValues& start = sim.objects.start;
     start.CockpitFolder = "/cockpit/";
     start.SimWindow = 42;
     start.SoundDeviceId = 1;
-    start.EnginePan = frame::EnginePanFor(2);
+    start.EnginePan = state::EnginePanFor(2);
     start.StartSoundParams[1] = {"start.wav", 80, 1};
-  }
-  void TearDown() override {
-    sound::ReleaseSoundPlayer();
-    EngineSounds() = {};
-    state::Aircraft() = {};
-    frame::Startup() = {};
   }
 
   // One state read's look at engine n with the given starter and combustion.
-  static void Read(std::int16_t n, std::int16_t starter, std::int16_t combustion) {
-    state::Aircraft().EngineRecords[static_cast<std::size_t>(n)] = {starter, combustion, 0};
-    UpdateEngineStartSound(n);
+  void Read(std::int16_t n, std::int16_t starter, std::int16_t combustion) {
+    aircraft().EngineRecords[static_cast<std::size_t>(n)] = {starter, combustion, 0};
+    sounds().UpdateEngineStartSound(n);
   }
-  static bool Playing(std::int16_t n) { return EngineSounds().StartSoundState[static_cast<std::size_t>(n)].Playing; }
-  static std::int16_t Counter(std::int16_t n) { return EngineSounds().StartSoundState[static_cast<std::size_t>(n)].Counter; }
+  bool Playing(std::int16_t n) { return sounds().Sounds().StartSoundState[static_cast<std::size_t>(n)].Playing; }
+  std::int16_t Counter(std::int16_t n) { return sounds().Sounds().StartSoundState[static_cast<std::size_t>(n)].Counter; }
   // The buffer engine n's last start made.
   const RecordingAudio::Buffer& LastBuffer(std::int16_t n) {
-    const auto index = EngineSounds().EngineSoundBuffer[static_cast<std::size_t>(n)];
-    return audio.buffers.at(sound::SoundPlayer().DeviceBuffer(index));
+    const auto index = sounds().Sounds().EngineSoundBuffer[static_cast<std::size_t>(n)];
+    return audio.buffers.at(sounds().Player().DeviceBuffer(index));
   }
+  sound::EngineStartSound& sounds() { return sim.objects.engineStartSound; }
+  state::AircraftState& aircraft() { return sim.objects.aircraft; }
 
   RecordingAudio audio;
-  test::MessageRecorder boxes;
+  test::ConnectedStandIn sim;
 };
 
 TEST(StartSoundLevels, VolumeAndPanScalesInHundredthsOfADecibel) {
@@ -74,9 +68,8 @@ TEST(StartSoundLevels, VolumeAndPanScalesInHundredthsOfADecibel) {
 }
 
 TEST_F(EngineStartSound, JetStartsOnStarterOneAndStopsWhenItFires) {
-  test::ConnectedStandIn sim;
-  state::Aircraft().EngineType = kJet;
-  state::Aircraft().MagnetoBeforeStart[1] = 3;
+  aircraft().EngineType = kJet;
+  aircraft().MagnetoBeforeStart[1] = 3;
 
   Read(1, 4, 0);  // a piston engine's start position means nothing to a jet
   EXPECT_FALSE(Playing(1));
@@ -100,9 +93,8 @@ TEST_F(EngineStartSound, JetStartsOnStarterOneAndStopsWhenItFires) {
 }
 
 TEST_F(EngineStartSound, PistonEngineFiringPutsTheSavedMagnetoBack) {
-  test::ConnectedStandIn sim;
-  state::Aircraft().EngineType = kPiston;
-  state::Aircraft().MagnetoBeforeStart[2] = 3;
+  aircraft().EngineType = kPiston;
+  aircraft().MagnetoBeforeStart[2] = 3;
 
   Read(2, 4, 0);
   ASSERT_TRUE(Playing(2));
@@ -125,8 +117,7 @@ TEST_F(EngineStartSound, PistonEngineFiringPutsTheSavedMagnetoBack) {
 
 TEST_F(EngineStartSound, AnEngineStartedWithoutTheStartFunctionsKeepsItsMagneto) {
   // Nothing saved a position: writing one would switch the running engine off.
-  test::ConnectedStandIn sim;
-  state::Aircraft().EngineType = kPiston;
+  aircraft().EngineType = kPiston;
   Read(1, 4, 0);
   Read(1, 4, 1);
   EXPECT_FALSE(Playing(1));
@@ -142,8 +133,8 @@ TEST_F(EngineStartSound, AStartWithoutCombustionIsGivenUpOnlyAfterItsReadLimit) 
   };
   for (const Case& c : std::vector<Case>{{"jet", kJet, 1, 61}, {"piston", kPiston, 4, 21}}) {
     SCOPED_TRACE(c.name);
-    EngineSounds() = {};
-    state::Aircraft().EngineType = c.engineType;
+    sounds().Sounds() = {};
+    aircraft().EngineType = c.engineType;
 
     Read(1, c.starter, 0);
     for (int read = 2; read <= c.readsToGiveUp; ++read) Read(1, 0, 0);
@@ -164,60 +155,60 @@ TEST_F(EngineStartSound, AStartWithoutCombustionIsGivenUpOnlyAfterItsReadLimit) 
 }
 
 TEST_F(EngineStartSound, EveryStartMakesANewBufferAndTheOldOnesStayStopped) {
-  state::Aircraft().EngineType = kJet;
+  aircraft().EngineType = kJet;
   Read(1, 1, 0);
   Read(1, 1, 1);
   Read(1, 1, 0);
-  EXPECT_EQ(EngineSounds().EngineSoundBuffer[1], 2);
-  EXPECT_EQ(sound::SoundPlayer().BufferCount(), 3u);  // the empty entry 0 and two starts
+  EXPECT_EQ(sounds().Sounds().EngineSoundBuffer[1], 2);
+  EXPECT_EQ(sounds().Player().BufferCount(), 3u);  // the empty entry 0 and two starts
   EXPECT_EQ(audio.playingCount(), 1);
 }
 
 TEST_F(EngineStartSound, StartVolumeZeroLeavesTheDeviceVolume) {
-  frame::Startup().StartSoundParams[1].Volume = 0;
-  state::Aircraft().EngineType = kJet;
+  sim.objects.start.StartSoundParams[1].Volume = 0;
+  aircraft().EngineType = kJet;
   Read(1, 1, 0);
   EXPECT_TRUE(LastBuffer(1).volumes.empty());
   EXPECT_TRUE(LastBuffer(1).playing);
 }
 
 TEST_F(EngineStartSound, ADeviceNumberPastTheDevicesLeavesThePlayerSilent) {
-  frame::Startup().SoundDeviceId = 3;
+  sim.objects.start.SoundDeviceId = 3;
   audio.devices = 2;
-  state::Aircraft().EngineType = kJet;
-  state::Aircraft().EngineRecords[1] = {1, 0, 0};
+  aircraft().EngineType = kJet;
+  aircraft().EngineRecords[1] = {1, 0, 0};
 
-  sound::EngineStartSoundStep(true, 1, 1);
-  sound::EngineStartSoundStep(true, 1, 1);
-  ASSERT_EQ(boxes.boxes.size(), 1u);  // told once, when the player is made
-  EXPECT_EQ(boxes.boxes[0].text, "Could not create Directsound object");
-  EXPECT_EQ(boxes.boxes[0].buttons, platform::MessageButtons::Ok);
+  sounds().EngineStartSoundStep(true, 1, 1);
+  sounds().EngineStartSoundStep(true, 1, 1);
+  ASSERT_EQ(sim.boxes.boxes.size(), 1u);  // told once, when the player is made
+  EXPECT_EQ(sim.boxes.boxes[0].text, "Could not create Directsound object");
+  EXPECT_EQ(sim.boxes.boxes[0].buttons, platform::MessageButtons::Ok);
   EXPECT_FALSE(Playing(1));
   EXPECT_TRUE(audio.buffers.empty());
   EXPECT_TRUE(audio.cooperationWindows.empty());
-  EXPECT_EQ(sound::SoundPlayer().BufferCount(), 3u);  // each failed start left an empty entry
+  EXPECT_EQ(sounds().Player().BufferCount(), 3u);  // each failed start left an empty entry
 }
 
 TEST_F(EngineStartSound, AMissingWaveFileIsTriedAgainAndOtherEnginesStillPlay) {
   audio.unreadableFiles.insert(kStartWave);
-  state::Aircraft().EngineType = kJet;
-  state::Aircraft().EngineRecords[1] = {1, 0, 0};
-  state::Aircraft().EngineRecords[2] = {1, 0, 0};
+  aircraft().EngineType = kJet;
+  aircraft().EngineRecords[1] = {1, 0, 0};
+  aircraft().EngineRecords[2] = {1, 0, 0};
 
-  sound::EngineStartSoundStep(true, 1, 2);
+  sounds().EngineStartSoundStep(true, 1, 2);
   EXPECT_FALSE(Playing(1));
   EXPECT_FALSE(Playing(2));
   audio.unreadableFiles.clear();
-  sound::EngineStartSoundStep(true, 1, 2);
+  sounds().EngineStartSoundStep(true, 1, 2);
   EXPECT_TRUE(Playing(1));
   EXPECT_TRUE(Playing(2));
   EXPECT_EQ(LastBuffer(2).pans, std::vector<std::int32_t>{2222});
-  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_TRUE(sim.boxes.boxes.empty());
 }
 
 TEST_F(EngineStartSound, TheStepLooksOnlyWhenSoundIsOnAndEnabled) {
-  state::Aircraft().EngineType = kJet;
-  for (std::size_t n = 1; n <= 4; ++n) state::Aircraft().EngineRecords[n] = {1, 0, 0};
+  aircraft().EngineType = kJet;
+  for (std::size_t n = 1; n <= 4; ++n) aircraft().EngineRecords[n] = {1, 0, 0};
   struct Case {
     const char* name;
     bool checked;
@@ -232,23 +223,23 @@ TEST_F(EngineStartSound, TheStepLooksOnlyWhenSoundIsOnAndEnabled) {
                                          {"two engines", true, 1, 2, 2},
                                          {"more engines than records", true, 1, 9, 4}}) {
     SCOPED_TRACE(c.name);
-    EngineSounds() = {};
-    sound::ReleaseSoundPlayer();
+    sounds().Sounds() = {};
+    sounds().ReleasePlayer();
     audio.buffers.clear();
-    sound::EngineStartSoundStep(c.checked, c.enabled, c.engineCount);
+    sounds().EngineStartSoundStep(c.checked, c.enabled, c.engineCount);
     EXPECT_EQ(audio.playingCount(), c.playing);
   }
-  EXPECT_THROW(UpdateEngineStartSound(5), num::RuntimeError);
+  EXPECT_THROW(sounds().UpdateEngineStartSound(5), num::RuntimeError);
 }
 
 TEST_F(EngineStartSound, ReleasingThePlayerClosesTheDeviceAndALaterStartMakesANewOne) {
-  sound::ReleaseSoundPlayer();
+  sounds().ReleasePlayer();
   EXPECT_TRUE(audio.opened.empty());  // never used: nothing to release
-  state::Aircraft().EngineType = kJet;
+  aircraft().EngineType = kJet;
   Read(1, 1, 0);
-  sound::ReleaseSoundPlayer();
+  sounds().ReleasePlayer();
   EXPECT_EQ(audio.closes, 1);
-  EXPECT_EQ(sound::SoundPlayer().BufferCount(), 1u);
+  EXPECT_EQ(sounds().Player().BufferCount(), 1u);
   EXPECT_EQ(audio.opened.size(), 2u);
 }
 

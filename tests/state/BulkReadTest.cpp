@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "RequestRecorder.h"
-#include "simlink/clsFSUIPC.h"
+#include "support/RequestRecorder.h"
+#include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
+#include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 
 namespace veltrim {
 namespace {
 
-using simlink::SharedReadBuffer;
-using simlink::SimLink;
 using test::ReadRequest;
 
 const std::vector<ReadRequest> kFsuipcRequests = {
@@ -44,11 +43,6 @@ std::vector<ReadRequest> XPlaneRequests() {
 
 class BulkRead : public ::testing::Test {
  protected:
-  void SetUp() override {
-    state::Aircraft() = state::AircraftState{};
-    state::StateReadBuffers() = state::BulkReadBuffers{};
-  }
-  void TearDown() override { simlink::ReleaseSimLink(); }
 
   void Connect(const char* mode, const char* scenario) {
     test::SimStandInOptions options;
@@ -56,27 +50,34 @@ class BulkRead : public ::testing::Test {
     options.scenario = scenario;
     sim.emplace(options);
     recorder.emplace();
-    ASSERT_TRUE(SimLink().ConnectSimulator());
-    state::Aircraft().SimVersion = static_cast<std::int16_t>(SimLink().FSUIPC_FS_Version);
+    ASSERT_TRUE(link.ConnectSimulator());
+    aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
     recorder->blocks.clear();
   }
-  std::uint8_t SharedByte(std::uint32_t offset) const { return SharedReadBuffer.at(offset - 0x0264 + 1); }
+  std::uint8_t SharedByte(std::uint32_t offset) const { return link.SharedReadBuffer.at(offset - 0x0264 + 1); }
+  void PeekAll() { state::PeekAll(link, buffers); }
+  void PeekAllXPlane() { state::PeekAllXPlane(link, buffers, aircraft.XPlaneReadArrays); }
+  void ReadSimulatorState() { state::ReadSimulatorState(link, buffers, aircraft); }
 
   std::optional<test::SimStandIn> sim;
   std::optional<test::RequestRecorder> recorder;
+  test::StatusRecorder status;
+  test::EndRecorder end;
+  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  state::AircraftState aircraft;
+  state::BulkReadBuffers buffers;
 };
 
 TEST_F(BulkRead, FsuipcReadIsOneExchangeOfItsElevenRequests) {
   Connect("fsuipc", "fsuipc-in-flight.sim");
-  SimLink().PeekAll();
+  PeekAll();
 
   ASSERT_EQ(recorder->blocks.size(), 1u);
   EXPECT_EQ(recorder->blocks[0].reads, kFsuipcRequests);
   EXPECT_EQ(recorder->blocks[0].bytes, 4863u);
 
-  const state::BulkReadBuffers& buffers = state::StateReadBuffers();
-  EXPECT_EQ(SharedReadBuffer.size(), 4353u);
-  EXPECT_EQ(SharedReadBuffer[0], 0);
+    EXPECT_EQ(link.SharedReadBuffer.size(), 4353u);
+  EXPECT_EQ(link.SharedReadBuffer[0], 0);
   EXPECT_EQ(SharedByte(0x034E), 0x45);
   EXPECT_EQ(SharedByte(0x0AEC), 2);
   EXPECT_EQ(buffers.ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 0x00, 0x40, 0, 0}));
@@ -91,17 +92,17 @@ TEST_F(BulkRead, MovedHeadingAndBatteryOffsetsAreRequestedInstead) {
   Connect("fsuipc", "fsuipc-in-flight.sim");
   sim->set(0x6000, 4, 0x01020304);
   sim->set(0x6010, 4, 7);
-  SimLink().Offset_APHeading(0x6000);
-  SimLink().Offset_MainBattery(0x6010);
-  SimLink().PeekAll();
+  link.Offset_APHeading(0x6000);
+  link.Offset_MainBattery(0x6010);
+  PeekAll();
 
   std::vector<ReadRequest> expected = kFsuipcRequests;
   expected[1].offset = 0x6000;
   expected[5].offset = 0x6010;
   ASSERT_EQ(recorder->blocks.size(), 1u);
   EXPECT_EQ(recorder->blocks[0].reads, expected);
-  EXPECT_EQ(state::StateReadBuffers().ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 4, 3, 2, 1}));
-  EXPECT_EQ(state::StateReadBuffers().SwitchLongs.at(2), 7);
+  EXPECT_EQ(buffers.ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 4, 3, 2, 1}));
+  EXPECT_EQ(buffers.SwitchLongs.at(2), 7);
 }
 
 TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
@@ -110,13 +111,13 @@ TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
   sim->set(0x0330, 2, 0xFFFF);
   sim->set(0x0570, 4, 0x11223344);
   sim->set(0x0574, 4, -2);
-  SimLink().PeekAllXPlane();
+  PeekAllXPlane();
 
   ASSERT_EQ(recorder->blocks.size(), 1u);
   EXPECT_EQ(recorder->blocks[0].reads, XPlaneRequests());
   EXPECT_EQ(recorder->blocks[0].bytes, 1461u);
 
-  const state::XPlaneSlots& slots = state::Aircraft().XPlaneReadArrays;
+  const state::XPlaneSlots& slots = aircraft.XPlaneReadArrays;
   EXPECT_EQ(slots.PauseFlag, 65535);  // two bytes into a 32-bit slot
   EXPECT_EQ(slots.Altimeter, -1);     // two bytes into a 16-bit slot
   EXPECT_EQ(slots.AltitudeLow, 0x11223344);
@@ -124,8 +125,8 @@ TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
   EXPECT_EQ(slots.TrueHeading, static_cast<std::int32_t>(0xC0000000));
   EXPECT_EQ(slots.Com1, 0x2345);
   EXPECT_EQ(slots.Combustion[0], 1);
-  EXPECT_EQ(state::StateReadBuffers().Radio3100Bytes.size(), 38u);
-  EXPECT_TRUE(state::StateReadBuffers().AircraftPathBytes.empty());
+  EXPECT_EQ(buffers.Radio3100Bytes.size(), 38u);
+  EXPECT_TRUE(buffers.AircraftPathBytes.empty());
 }
 
 // Each X-Plane request lands in the slot of its own offset: a distinct value at
@@ -206,9 +207,9 @@ TEST_F(BulkRead, EachXPlaneRequestFillsTheSlotOfItsOffset) {
   // clang-format on
   Connect("xpuipc", "xplane-in-flight.sim");
   for (std::size_t i = 0; i < cases.size(); ++i) sim->set(cases[i].offset, cases[i].size, 0x40 + std::int64_t(i));
-  SimLink().PeekAllXPlane();
+  PeekAllXPlane();
 
-  const state::XPlaneSlots& slots = state::Aircraft().XPlaneReadArrays;
+  const state::XPlaneSlots& slots = aircraft.XPlaneReadArrays;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].offset);
     EXPECT_EQ(cases[i].slot(slots), 0x40 + std::int64_t(i));
@@ -217,10 +218,10 @@ TEST_F(BulkRead, EachXPlaneRequestFillsTheSlotOfItsOffset) {
 
 TEST_F(BulkRead, FsuipcStateReadFillsTheModel) {
   Connect("fsuipc", "fsuipc-in-flight.sim");
-  state::ReadSimulatorState();
+  ReadSimulatorState();
 
   ASSERT_EQ(recorder->blocks.size(), 1u);
-  const state::AircraftState& a = state::Aircraft();
+  const state::AircraftState& a = aircraft;
   EXPECT_EQ(a.AircraftName, "b737");
   EXPECT_NEAR(a.Latitude, 47.5f, 1e-4f);
   EXPECT_NEAR(a.Longitude, 8.5f, 1e-4f);
@@ -245,10 +246,10 @@ TEST_F(BulkRead, FsuipcStateReadFillsTheModel) {
 
 TEST_F(BulkRead, OlderSimulatorReadUsesTheOlderOffsets) {
   Connect("fsuipc", "fs98.sim");
-  ASSERT_EQ(state::Aircraft().SimVersion, 1);
-  state::ReadSimulatorState();
+  ASSERT_EQ(aircraft.SimVersion, 1);
+  ReadSimulatorState();
 
-  const state::AircraftState& a = state::Aircraft();
+  const state::AircraftState& a = aircraft;
   EXPECT_EQ(a.AircraftName, "c182");
   EXPECT_DOUBLE_EQ(a.AltitudeFeet, -32.8115);
   EXPECT_EQ(a.Com1Frequency, 118.30f);
@@ -259,16 +260,16 @@ TEST_F(BulkRead, OlderSimulatorReadUsesTheOlderOffsets) {
 
 TEST_F(BulkRead, XPlaneStateReadFillsTheModelWithoutTheFsuipcRead) {
   Connect("xpuipc", "xplane-in-flight.sim");
-  state::Aircraft().EngineCount = 1;
-  state::ReadSimulatorState();
+  aircraft.EngineCount = 1;
+  ReadSimulatorState();
 
   ASSERT_EQ(recorder->blocks.size(), 1u);
   for (const ReadRequest& request : recorder->blocks[0].reads) {
     EXPECT_NE(request.offset, 0x3C00u);
     EXPECT_NE(request.offset, 0x3BFAu);
   }
-  EXPECT_TRUE(state::StateReadBuffers().MiscBytes.empty());
-  const state::AircraftState& a = state::Aircraft();
+  EXPECT_TRUE(buffers.MiscBytes.empty());
+  const state::AircraftState& a = aircraft;
   EXPECT_EQ(a.AircraftName, "");
   EXPECT_FLOAT_EQ(a.TrueHeading, -90.0f);
   EXPECT_FLOAT_EQ(a.Latitude, static_cast<float>(5278700.5 / 111130.53125));
@@ -286,22 +287,18 @@ TEST_F(BulkRead, XPlaneStateReadFillsTheModelWithoutTheFsuipcRead) {
 TEST_F(BulkRead, AFailedExchangeEndsTheProgramNamingFsuipcEvenOnXPlane) {
   Connect("xpuipc", "xplane-in-flight.sim");
   test::ManualClock clock;  // the repeats' pauses
-  test::StatusRecorder status;
-  test::EndRecorder end;
   sim->fault("drop");
 
-  EXPECT_THROW(SimLink().PeekAllXPlane(), test::ProgramEnded);
+  EXPECT_THROW(PeekAllXPlane(), test::ProgramEnded);
   EXPECT_EQ(end.ends, 1);
   EXPECT_EQ(status.last(1), "FSUIPC Process errorIPC sendmessage failed all retries");
 }
 
 TEST_F(BulkRead, AReadOnAClosedLinkEndsTheProgram) {
   Connect("fsuipc", "fsuipc-in-flight.sim");
-  SimLink().CloseSimulator();
-  test::StatusRecorder status;
-  test::EndRecorder end;
+  link.CloseSimulator();
 
-  EXPECT_THROW(state::ReadSimulatorState(), test::ProgramEnded);
+  EXPECT_THROW(ReadSimulatorState(), test::ProgramEnded);
   EXPECT_EQ(status.last(1), "FSUIPC Process errorCall cannot execute, link not Open");
   EXPECT_TRUE(recorder->blocks.empty());
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SimMemory.h"
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "state/AircraftState.h"
 #include "state/PollXPlane.h"
 

@@ -2,18 +2,17 @@
 
 #include <stdexcept>
 
-#include "platform/Services.h"
-#include "simlink/clsFSUIPC.h"
+#include "support/LinkFailures.h"
 
 namespace veltrim::test {
 
-ConnectedStandIn::ConnectedStandIn(SimStandInOptions options) : sim(std::move(options)) {
-  simlink::ReleaseSimLink();
-  if (!simlink::SimLink().ConnectSimulator()) throw std::runtime_error("SimLink cannot connect to the stand-in");
+ConnectedStandIn::ConnectedStandIn(SimStandInOptions options)
+    : sim(std::move(options)), objects(status, StatusThenEnd(status)) {
+  if (!objects.link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
   clear();
 }
 
-ConnectedStandIn::~ConnectedStandIn() { simlink::ReleaseSimLink(); }
+ConnectedStandIn::~ConnectedStandIn() = default;
 
 void ConnectedStandIn::clear() {
   sim.clearJournal();

@@ -4,16 +4,18 @@
 // writes to the simulator:
 //
 //   test::ConnectedStandIn sim;
-//   simlink::ControlsWriter().ApplyBrakes(8000);
+//   simlink::controlsWriterInstance().ApplyBrakes(8000);
 //   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x0BC4, 2, {0x40, 0x1F}}, ...}));
 //   EXPECT_EQ(sim.exchanges(), 2);
 //
 // Message boxes, status texts and the program's end are recorded instead of shown
-// or acted on. The destructor releases SimLink, so the next use starts unconnected.
+// or acted on; a fatal link failure sets status panel 1 and ends the program, as
+// the application does.
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "app/ProgramObjects.h"
 #include "support/ForwardingIpcSystem.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
@@ -54,6 +56,9 @@ class ConnectedStandIn {
 
  private:
   SendCounter counter_;
+
+ public:
+  app::ProgramObjects objects;
 };
 
 }  // namespace veltrim::test

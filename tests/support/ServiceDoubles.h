@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/StatusSink.h"
+#include "base/StatusSink.h"
 #include "platform/Services.h"
 
 namespace veltrim::test {
@@ -55,14 +55,12 @@ class ManualClock final : public platform::Clock {
 };
 
 // Records every status text instead of showing it.
-class StatusRecorder final : public frame::StatusSink {
+class StatusRecorder final : public base::StatusSink {
  public:
   struct Entry {
     int panel;
     std::string text;
   };
-  StatusRecorder() { frame::setStatusSink(this); }
-  ~StatusRecorder() override { frame::setStatusSink(nullptr); }
   void SetStatusText(int id, const std::string& text) override { entries.push_back({id, text}); }
   std::string last(int panel) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/IpcServer.h"
+#include "platform/module/IpcServer.h"
 
 namespace veltrim::sim {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "OffsetMemory.h"
-#include "platform/IpcServer.h"
+#include "platform/module/IpcServer.h"
 
 namespace veltrim::sim {
 

@@ -16,7 +16,7 @@
 #include "Scenario.h"
 #include "SimModule.h"
 #include "SimOptions.h"
-#include "platform/IpcServer.h"
+#include "platform/module/IpcServer.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UnixIpcSystem.h"
 

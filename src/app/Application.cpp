@@ -1,0 +1,212 @@
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/OffsetsFile.h"
+#include "app/SettingsFile.h"
+#include "base/Log.h"
+#include "base/ProgramFolder.h"
+#include "platform/FileChecks.h"
+#include "platform/Services.h"
+#include "sound/SoundSettingsFile.h"
+
+namespace veltrim::app {
+namespace {
+
+constexpr std::uint32_t kReadyWaitMs = 500;
+
+// Offsets of the simulator that the start-up reads or writes.
+constexpr std::int32_t kOffsetStartupFlag = 0x033C;
+constexpr std::int32_t kOffsetEngineCount = 0x0AEC;
+constexpr std::int32_t kOffsetNotReady = 0x3364;
+constexpr std::int32_t kOffsetFlapIncrement = 0x3BFA;
+constexpr std::int32_t kDefaultAPHeadingOffset = 0x07CC;
+constexpr float kDefaultAPHeadingFactor = 182.0444f;
+constexpr std::int16_t kDefaultFlapIncrement = 2047;
+
+}  // namespace
+
+Application::Application()
+    : objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }) {
+  window_.SetExitHandler([this] { cmdExit4_Click(); });
+  exitRequest_ = std::make_unique<ExitRequest>();
+  QObject::connect(exitRequest_.get(), &ExitRequest::requested, window_.exitButton, &QPushButton::click);
+}
+
+Application::~Application() = default;
+
+// ---- Start-up -------------------------------------------------------------
+
+void Application::Form_Load() {
+  window_.SetTabs();
+  objects_.start.DecimalSeparator = platform::GetDecimalSeparator();
+  Init();
+
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    window_.move(screen->availableGeometry().center() - window_.rect().center());
+  }
+  window_.show();
+  window_.activateWindow();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QCoreApplication::processEvents();
+
+  window_.SetStatusText(1, "Init IPC");
+  auto& link = objects_.link;
+  if (!link.ConnectSimulator()) {
+    window_.exitButton->click();
+    return;
+  }
+  window_.SetCaption(std::string(VELTRIM_PRODUCT_NAME " ") + std::to_string(VELTRIM_VERSION_MAJOR) + "." +
+                     std::to_string(VELTRIM_VERSION_MINOR) + " " + link.FSVersion() + ", UIPC: " + link.IPCVersion() +
+                     " ");
+  window_.SetStatusText(1, "Start ");
+  StartSimulatorLink();
+  QApplication::restoreOverrideCursor();
+
+  objects_.start.PollTickCount = 0;
+  window_.tmrTicks->start();  // the poll-period measurement connects to it with the joystick input
+}
+
+void Application::StartSimulatorLink() {
+  auto& aircraft = objects_.aircraft;
+  aircraft.EngineRecords = {};
+  aircraft.NavRecords = {};
+
+  window_.SetChkStickValue(objects_.start.JoysticksOnSetting != 0);
+  objects_.autopilotWriter.StartFresh(window_.WriteMcpOffsetsChecked());
+
+  aircraft.ModernSimVersion = state::kModernSimVersion;
+  auto& link = objects_.link;
+  link.Offset_APHeading(kDefaultAPHeadingOffset);
+  link.Factor_APHeading(kDefaultAPHeadingFactor);
+  try {
+    const OffsetsFileValues offsets =
+        ReadOffsetsFile(base::ProgramFolder() + "/" + kOffsetsFileName, objects_.start.DecimalSeparator);
+    ApplyOffsetsToLink(offsets, link);
+    ApplyOffsetsToAutopilot(offsets, objects_.autopilotWriter);
+  } catch (const OffsetsFileError& error) {
+    platform::showMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
+    platform::endProgram(1);
+  }
+
+  std::int32_t result = 0;
+  link.WriteOffsetByte(kOffsetStartupFlag, 1, 1, result);
+  link.ReadOffsetBytes(kOffsetEngineCount, 1);
+  aircraft.EngineCount = link.SharedReadBuffer[1];
+
+  auto& values = objects_.start;
+  if (link.XPlane() == 1) {
+    values.SimWindow = platform::ipcSystem().findWindow("X-System");
+    aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
+    window_.SetStatusText(2, "Waiting for X-Plane...");
+    WaitForSimulatorReady();
+    objects_.ReadSimulatorState(window_.AircraftSoundChecked());
+    window_.SetStatusText(2, "FS Ready");
+  } else {
+    values.SimWindow = platform::ipcSystem().findWindow("FS98MAIN");
+    aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
+    if (aircraft.SimVersion < 3) {
+      window_.SetStatusText(2, "Waiting for Sim");
+      objects_.ReadSimulatorState(window_.AircraftSoundChecked());  // at once: no ready wait
+    } else {
+      window_.SetStatusText(2, "Waiting for Flight Simulator...");
+      WaitForSimulatorReady();
+      objects_.ReadSimulatorState(window_.AircraftSoundChecked());
+      window_.SetStatusText(2, "FS Ready");
+    }
+    link.ReadOffsetBytes(kOffsetFlapIncrement, 2);
+    const auto flaps = static_cast<std::int16_t>(link.SharedReadBuffer[2] * 256 + link.SharedReadBuffer[1]);
+    aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
+  }
+
+  window_.tmrTrack->start();  // the tracking cycle connects to it with the tracking
+  values.EnginePan = state::EnginePanFor(aircraft.EngineCount);
+  base::WriteLog("ready start");
+}
+
+// Looks every 500 ms whether the simulator still reports "not ready"; window
+// events run between looks, so Exit works from inside the wait.
+void Application::WaitForSimulatorReady() {
+  auto& link = objects_.link;
+  for (;;) {
+    platform::clock().sleepMs(kReadyWaitMs);
+    link.ReadOffsetBytes(kOffsetNotReady, 1);
+    const std::uint8_t notReady = link.SharedReadBuffer[1];
+    QCoreApplication::processEvents();
+    if (notReady == 0) return;
+  }
+}
+
+void Application::EndOnLinkFailure(const std::string& statusText) {
+  if (!statusText.empty()) {
+    window_.SetStatusText(1, statusText);
+    // The window goes with the program: the log and the terminal keep the reason.
+    base::WriteLog(statusText);
+    std::fprintf(stderr, "%s: %s\n", VELTRIM_PRODUCT_NAME, statusText.c_str());
+  }
+  platform::endProgram(1);
+}
+
+// ---- Shutdown -------------------------------------------------------------
+
+void Application::cmdExit4_Click() {
+  SaveCFG();
+  objects_.Release();
+  window_.SetStatusText(1, "Veltrim close");
+  window_.Unload();
+  base::WriteLog("Quit");
+  platform::endProgram(0);
+}
+
+// ---- Settings -------------------------------------------------------------
+
+void Application::Init() {
+  try {
+    auto& values = objects_.start;
+    values.FieldSeparator = " ";
+    values.SoundParamIndex = 1;
+    values.StartSoundParams = {};
+    values.CockpitName = "Default";
+    values.CockpitFolder = base::ProgramFolder() + "/Cockpits/" + values.CockpitName + "/";
+    const windows::ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
+    values.JoysticksOnSetting = settings.JoysticksOn;
+    values.SoundDeviceId = settings.IDSoundDevice;
+    window_.ShowSettings(settings);
+    ChooseCockpitFolder();
+    platform::RequireFile(values.CockpitFolder + "sound.cfg");
+    sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);
+  } catch (const std::exception&) {
+    platform::showMessage({"Initialization error", "", platform::MessageIcon::Critical});
+    platform::endProgram(1);
+  }
+}
+
+// "Default", or else the first real entry of the "Cockpits" folder in the order
+// the folder lists them.
+void Application::ChooseCockpitFolder() {
+  namespace fs = std::filesystem;
+  auto& values = objects_.start;
+  const fs::path cockpits = fs::path(base::ProgramFolder()) / "Cockpits";
+  if (!fs::exists(cockpits / values.CockpitName)) {
+    const fs::directory_iterator first(cockpits);  // throws when the folder is missing
+    if (first == fs::directory_iterator()) throw std::runtime_error("no cockpit in " + cockpits.string());
+    values.CockpitName = first->path().filename().string();
+  }
+  values.CockpitFolder = (cockpits / values.CockpitName).string() + "/";
+}
+
+void Application::SaveCFG() {
+  window_.SetStatusText(1, "Save configuration");
+  windows::ProgramSettings settings = window_.CurrentSettings();
+  settings.IDSoundDevice = objects_.start.SoundDeviceId;
+  WriteSettingsFile(SettingsFilePath(), settings);
+}
+
+}  // namespace veltrim::app

@@ -1,0 +1,47 @@
+#pragma once
+// The running program: its main window and the owner of its objects, the start-up
+// with the simulator (the window's load and the link start-up) and Exit.
+#include <memory>
+#include <string>
+
+#include "app/ExitRequest.h"
+#include "app/ProgramObjects.h"
+#include "windows/MainWindow.h"
+
+namespace veltrim::app {
+
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The window's load: settings, the link, the caption, the link start-up, the
+  // tick timer.
+  void Form_Load();
+  // Everything between the open link and "ready start".
+  void StartSimulatorLink();
+  // The normal end: save, close and release, unload, "Quit", end.
+  void cmdExit4_Click();
+
+  // Settings.
+  void Init();
+  void SaveCFG();
+
+  windows::MainWindow& window() { return window_; }
+  ProgramObjects& objects() { return objects_; }
+
+ private:
+  void ChooseCockpitFolder();
+  void WaitForSimulatorReady();
+  // A link failure the program cannot go on from: panel 1, the log and standard
+  // error say why, then the program ends.
+  [[noreturn]] void EndOnLinkFailure(const std::string& statusText);
+
+  windows::MainWindow window_;
+  ProgramObjects objects_;
+  std::unique_ptr<ExitRequest> exitRequest_;
+};
+
+}  // namespace veltrim::app

@@ -1,0 +1,92 @@
+#include "app/OffsetsFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/NumericRules.h"
+#include "app/SettingsStore.h"
+#include "simlink/AutopilotWriter.h"
+#include "simlink/ModuleLink.h"
+
+namespace veltrim::app {
+namespace {
+
+constexpr std::size_t kMaxHexDigits = 8;
+
+using PanelButtonSetter = void (simlink::AutopilotWriter::*)(std::int32_t);
+
+// The writer's setter of each "Mcpbuttons" key, in the order of kMcpButtonKeys.
+constexpr std::array<PanelButtonSetter, kMcpButtonKeys.size()> kMcpButtonSetters = {
+    &simlink::AutopilotWriter::Offset_LVLCH,    &simlink::AutopilotWriter::Offset_LNAV,     &simlink::AutopilotWriter::Offset_VNAV,
+    &simlink::AutopilotWriter::Offset_CMDL,     &simlink::AutopilotWriter::Offset_CMDR,     &simlink::AutopilotWriter::Offset_CWSL,
+    &simlink::AutopilotWriter::Offset_CWSR,     &simlink::AutopilotWriter::Offset_CO,       &simlink::AutopilotWriter::Offset_AT,
+    &simlink::AutopilotWriter::Offset_TOGA,     &simlink::AutopilotWriter::Offset_AP,       &simlink::AutopilotWriter::Offset_INTV,
+    &simlink::AutopilotWriter::Offset_HOLDIAS,  &simlink::AutopilotWriter::Offset_HOLDMACH, &simlink::AutopilotWriter::Offset_HOLDALT,
+    &simlink::AutopilotWriter::Offset_HOLDHDG,  &simlink::AutopilotWriter::Offset_HOLDNAV1, &simlink::AutopilotWriter::Offset_HOLDLOC,
+    &simlink::AutopilotWriter::Offset_HOLDGS,   &simlink::AutopilotWriter::Offset_HOLDVS,   &simlink::AutopilotWriter::Offset_HOLDN1};
+
+[[noreturn]] void reject(const std::string& file, std::string_view section, std::string_view key,
+                         const std::string& text, const char* what) {
+  throw OffsetsFileError(file + ": [" + std::string(section) + "] " + std::string(key) + "=" + text + " is not " +
+                         what);
+}
+
+// "2E80" is 0x2E80. Eight digits at most; the top bit gives a negative value, as
+// the 32-bit field holds it.
+std::optional<std::int32_t> readHex(const std::string& file, std::string_view section, std::string_view key) {
+  const std::string text = SettingsStore().ReadIniText(section, key, file);
+  if (text.empty()) return std::nullopt;
+  const bool allHex = std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  if (!allHex || text.size() > kMaxHexDigits) reject(file, section, key, text, "a hexadecimal number");
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
+}
+
+// The file writes "."; the value is read with the regional separator in its place.
+std::string withRegionalSeparator(const std::string& text, const std::string& decimalSeparator) {
+  // No separator configured: the text stays, so its "." is not swallowed.
+  if (decimalSeparator.empty() || decimalSeparator == ".") return text;
+  std::string regional;
+  for (char c : text) regional += c == '.' ? decimalSeparator : std::string(1, c);
+  return regional;
+}
+
+std::optional<float> readFactor(const std::string& file, const std::string& decimalSeparator) {
+  IniValue value;
+  SettingsStore().ReadIniValue("APHeading", "Factor", file, value);
+  if (!value.isNumber() && value.asText().empty()) return std::nullopt;
+  try {
+    if (value.isNumber()) return num::toSingle(value.asNumber());
+    return num::toSingle(num::parseNumber(withRegionalSeparator(value.asText(), decimalSeparator)));
+  } catch (const num::RuntimeError&) {
+    reject(file, "APHeading", "Factor", value.toText(), "a number");
+  }
+}
+
+}  // namespace
+
+OffsetsFileValues ReadOffsetsFile(const std::string& file, const std::string& decimalSeparator) {
+  OffsetsFileValues values;
+  values.APHeadingOffset = readHex(file, "APHeading", "Offset");
+  values.APHeadingFactor = readFactor(file, decimalSeparator);
+  values.MainBatteryOffset = readHex(file, "Battery", "Offset");
+  for (std::size_t i = 0; i < kMcpButtonKeys.size(); ++i) {
+    values.McpButtons[i] = readHex(file, "Mcpbuttons", kMcpButtonKeys[i]);
+  }
+  values.CduExec = readHex(file, "CDU", "EXEC");
+  return values;
+}
+
+void ApplyOffsetsToLink(const OffsetsFileValues& values, simlink::ModuleLink& link) {
+  if (values.APHeadingOffset) link.Offset_APHeading(*values.APHeadingOffset);
+  if (values.APHeadingFactor) link.Factor_APHeading(*values.APHeadingFactor);
+  if (values.MainBatteryOffset) link.Offset_MainBattery(*values.MainBatteryOffset);
+}
+
+void ApplyOffsetsToAutopilot(const OffsetsFileValues& values, simlink::AutopilotWriter& autopilot) {
+  for (std::size_t i = 0; i < kMcpButtonSetters.size(); ++i) {
+    if (values.McpButtons[i]) (autopilot.*kMcpButtonSetters[i])(*values.McpButtons[i]);
+  }
+  if (values.CduExec) autopilot.Offset_EXEC(*values.CduExec);
+}
+
+}  // namespace veltrim::app

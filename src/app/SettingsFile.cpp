@@ -1,0 +1,45 @@
+#include "app/SettingsFile.h"
+
+#include "app/SettingsStore.h"
+#include "base/ProgramFolder.h"
+
+namespace veltrim::app {
+
+std::string SettingsFilePath() { return base::ProgramFolder() + "/Veltrim.ini"; }
+
+windows::ProgramSettings ReadSettingsFile(const std::string& file) {
+  const SettingsStore store;
+  const auto read = [&](const char* section, const char* key) {
+    IniValue value;
+    store.ReadIniValue(section, key, file, value);
+    return value;
+  };
+  windows::ProgramSettings settings;
+  settings.Joysticks = IniToInteger(read("Veltrim", "Joysticks"));
+  settings.JoysticksOn = IniToInteger(read("Veltrim", "JoysticksOn"));
+  settings.Polling = IniToInteger(read("Veltrim", "Polling"));
+  settings.SoundOn = IniToBoolean(read("Veltrim", "SoundOn"));
+  settings.ShowTip = IniToInteger(read("Veltrim", "ShowTip"));  // must be readable, though nothing uses it
+  const std::int16_t device = IniToInteger(read("Veltrim", "IDSoundDevice"));
+  settings.IDSoundDevice = device == 0 ? 1 : device;
+  settings.AutoTQ = IniToBoolean(read("Veltrim", "AutoTQ"));
+  settings.FSOnTop = IniToBoolean(read("Veltrim", "FSOnTop"));
+  settings.FSMax = IniToBoolean(read("Veltrim", "FSMax"));
+  settings.WriteMcpOffsets = IniToBoolean(read("Veltrim", "WriteMcpOffsets"));
+  settings.Tracking = IniToBoolean(read("Server", "Tracking"));
+  return settings;
+}
+
+void WriteSettingsFile(const std::string& file, const windows::ProgramSettings& settings) {
+  const SettingsStore store;
+  store.WriteIniValue("Veltrim", "Joysticks", settings.Joysticks, file);
+  store.WriteIniValue("Veltrim", "JoysticksOn", settings.JoysticksOn, file);
+  store.WriteIniValue("Veltrim", "Polling", settings.Polling, file);
+  store.WriteIniValue("Veltrim", "SoundOn", settings.SoundOn, file);
+  store.WriteIniValue("Veltrim", "IDSoundDevice", settings.IDSoundDevice, file);
+  store.WriteIniValue("Veltrim", "FSOnTop", settings.FSOnTop, file);
+  store.WriteIniValue("Veltrim", "FSMax", settings.FSMax, file);
+  store.WriteIniValue("Server", "Tracking", settings.Tracking, file);
+}
+
+}  // namespace veltrim::app

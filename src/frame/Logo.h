@@ -1,9 +1,0 @@
-#pragma once
-// The product logo, drawn by the program itself: a trim wheel with a "V".
-#include <QPixmap>
-
-namespace veltrim::frame {
-
-QPixmap VeltrimLogo(int size);
-
-}  // namespace veltrim::frame

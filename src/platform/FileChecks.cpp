@@ -1,0 +1,134 @@
+#include "platform/FileChecks.h"
+
+#include <limits.h>
+#include <link.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "base/NumericRules.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+
+namespace veltrim::platform {
+namespace {
+
+constexpr int kFatalExitCode = 1;
+constexpr const char* kProgramTitle = VELTRIM_PRODUCT_NAME;
+
+[[noreturn]] void endAfterMessage(MessageBoxRequest request) {
+  showMessage(std::move(request));
+  endProgram(kFatalExitCode);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool writeQuotedField(const std::string& path, const std::string& field) {
+  std::FILE* raw = std::fopen(path.c_str(), "wb");
+  if (raw == nullptr) return false;
+  const std::string line = "\"" + field + "\"\r\n";
+  const bool written = std::fwrite(line.data(), 1, line.size(), raw) == line.size();
+  return std::fclose(raw) == 0 && written;
+}
+
+// The first comma-separated field of the file, without its quotes.
+bool readQuotedField(const std::string& path, std::string& field) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  char buffer[256];
+  const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+  if (std::ferror(file.get())) return false;
+  std::string text(buffer, got);
+  text = text.substr(0, text.find_first_of(",\r\n"));
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  field = text.substr(1, text.size() - 2);
+  return true;
+}
+
+[[noreturn]] void reportNoAccess(const std::string& step, const std::string& folder) {
+  endAfterMessage({"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "",
+                   MessageIcon::None, MessageButtons::Ok});
+}
+
+// The folder of the first loaded object whose file name starts with prefix.
+std::string folderOfLoadedLibrary(const char* prefix) {
+  struct Search {
+    std::string prefix;
+    std::string found;
+  } search{std::string("/") + prefix, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* wanted = static_cast<Search*>(data);
+        const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.find(wanted->prefix) == std::string::npos) return 0;
+        wanted->found = name;
+        return 1;
+      },
+      &search);
+  if (search.found.empty()) return {};
+  char resolved[PATH_MAX];
+  if (realpath(search.found.c_str(), resolved) == nullptr) return {};
+  return std::filesystem::path(resolved).parent_path().string();
+}
+
+}  // namespace
+
+
+void RequireFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return;
+  endAfterMessage({path + " not found", "File error", MessageIcon::Exclamation,
+                   MessageButtons::Ok});
+}
+
+void CheckFileAccess(const std::string& folder) {
+  const std::string path = folder + "/test.txt";
+  // unlink, unlike remove, never takes away a folder that happens to bear the name.
+  if (!writeQuotedField(path, "test")) {
+    unlink(path.c_str());
+    reportNoAccess(" write to ", folder);
+  }
+  std::string field;
+  const bool readBack = readQuotedField(path, field) && field == "test";
+  const bool deleted = unlink(path.c_str()) == 0;
+  if (!readBack || !deleted) reportNoAccess(" read from ", folder);
+}
+
+std::string GetSystemFolder() {
+  if (const char* chosen = std::getenv("VELTRIM_SYSTEM_FOLDER"); chosen != nullptr && *chosen != '\0') {
+    return chosen;
+  }
+  for (const char* library : {"libstdc++.so", "libc.so"}) {
+    std::string folder = folderOfLoadedLibrary(library);
+    if (!folder.empty()) return folder;
+  }
+  return "/usr/lib";
+}
+
+std::string GetDecimalSeparator() { return num::regionalDecimalSeparator(); }
+
+void OpenWithShell(const std::string& target) {
+  const int result = shell().openDocument(target);
+  if (result > kShellNoAssociation) return;
+  std::string text;
+  if (result < kShellNoAssociation) {
+    text = std::string("Problem running your web browser. ") +
+           "You should check that your browser is correctly installed. " + " (Error " +
+           std::to_string(result) + ")";
+  } else {
+    text = std::string(kProgramTitle) + " could not find a file association for " + target +
+           " on your system. You should check that your browser " +
+           "is correctly installed and associated with this type of file.";
+  }
+  showMessage({text, "Browser Unavailable", MessageIcon::Exclamation,
+                         MessageButtons::Ok});
+}
+
+}  // namespace veltrim::platform

@@ -1,0 +1,32 @@
+#pragma once
+// The checks that end the program when a file or folder is unusable, opening
+// documents with their associated program, and where the system keeps its
+// libraries and regional settings.
+#include <string>
+
+namespace veltrim::platform {
+
+// When nothing (no file and no folder) exists at path: message box path +
+// " not found" (exclamation icon, title "File error"), then the program ends.
+void RequireFile(const std::string& path);
+
+// Write test of folder: writes folder + "/test.txt" holding the quoted field
+// "test", reads the field back and deletes the file. On a failure a message box
+// "Couldn't  write to <folder>" or "Couldn't  read from <folder>" with the line
+// "Check your file permissions", then the program ends.
+void CheckFileAccess(const std::string& folder);
+
+// The folder of the system's shared libraries that the program loads (where the
+// C++ runtime came from), without a trailing "/"; VELTRIM_SYSTEM_FOLDER, when
+// set and not empty, stands in for it.
+std::string GetSystemFolder();
+
+// The decimal separator of the user's regional settings, the one the number
+// conversions use (initially LC_NUMERIC's).
+std::string GetDecimalSeparator();
+
+// Opens target (a document path or a web address) with its associated program;
+// reports a failure of the shell in a message box "Browser Unavailable".
+void OpenWithShell(const std::string& target);
+
+}  // namespace veltrim::platform

@@ -1,0 +1,26 @@
+#pragma once
+// The About window: the product, its version and the tracking component's note.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace veltrim::windows {
+
+class AboutWindow final : public QDialog {
+  Q_OBJECT
+ public:
+  explicit AboutWindow(QWidget* parent = nullptr);
+
+  QLabel* lblProduct = nullptr;
+  QLabel* lblVersion = nullptr;
+  QLabel* lblComponent = nullptr;
+  QLabel* lblNote = nullptr;
+  QPushButton* cmdOK = nullptr;
+};
+
+// "Veltrim 1" and "Version 1.0.0": the product name and the version numbers.
+QString ProductTitle();
+QString VersionText();
+
+}  // namespace veltrim::windows

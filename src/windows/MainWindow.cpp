@@ -1,0 +1,433 @@
+#include "windows/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+#include "base/Log.h"
+#include "base/NumericRules.h"
+#include "base/ProgramFolder.h"
+#include "base/TextHelpers.h"
+#include "platform/FileChecks.h"
+#include "windows/AboutWindow.h"
+#include "windows/Logo.h"
+#include "windows/SelectComboIndex.h"
+#include "windows/StateDump.h"
+
+namespace veltrim::windows {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kClientWidthTwips = 5310;
+constexpr int kClientHeightTwips = 4215;
+constexpr int kTickIntervalMs = 400;
+constexpr int kTrackIntervalMs = 5000;
+constexpr int kMaxSticks = 8;
+
+// The text boxes take whole numbers only: no decimal point, no sign.
+constexpr std::int16_t kNoDecimals = 1;
+constexpr std::int16_t kNoNegative = 0;
+
+constexpr int twips(int value) { return value / kTwipsPerPixel; }
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// The text a number box ends with: the filter applied until it changes nothing,
+// as each change of the box runs its change handling again.
+std::string filteredWholeNumber(std::string text) {
+  for (;;) {
+    std::string filtered = base::FilterNumericText(text, kNoDecimals, kNoNegative);
+    if (filtered == text) return text;
+    text = std::move(filtered);
+  }
+}
+
+// Whether a text of digits stands for a number above limit, however many digits
+// it has.
+bool exceeds(const std::string& digits, std::int32_t limit) {
+  const auto firstNonZero = digits.find_first_not_of('0');
+  if (firstNonZero == std::string::npos) return false;
+  const std::string value = digits.substr(firstNonZero);
+  const std::string largest = std::to_string(limit);
+  return value.size() > largest.size() || (value.size() == largest.size() && value > largest);
+}
+
+// A stick count is a whole number from 1 to 8; anything else ends as 1, or as 8
+// when it is larger.
+std::string stickCountText(const std::string& text) {
+  const std::string digits = filteredWholeNumber(text);
+  if (digits.find_first_not_of('0') == std::string::npos) return "1";
+  return exceeds(digits, kMaxSticks) ? std::to_string(kMaxSticks) : digits;
+}
+
+// A polling time is an unsigned whole number; above 32767 it could not be saved
+// and read back at the next start (the settings file holds it as a 16-bit
+// number), so it stops there.
+std::string pollingTimeText(const std::string& text) {
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int16_t>::max();
+  const std::string digits = filteredWholeNumber(text);
+  return exceeds(digits, kLargest) ? std::to_string(kLargest) : digits;
+}
+
+// The ordinary colours, held against the black of the window: every role is set,
+// so none is taken over from the window.
+QPalette ordinaryColours() {
+  QPalette colours = QApplication::palette();
+  colours.setResolveMask(~QPalette::ResolveMask{0});
+  return colours;
+}
+
+void fillStickChooser(QComboBox& chooser, int count) {
+  chooser.clear();
+  for (int i = 1; i <= std::min(count, kMaxSticks); ++i) chooser.addItem(QString::number(i));
+  // Selecting the first row of an empty chooser fails the settings load.
+  if (chooser.count() == 0) num::raise(num::ErrorCode::InvalidProcedureCall);
+  SelectComboIndex(chooser, 0);
+}
+
+
+
+}  // namespace
+
+void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  emit clicked();
+}
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("MainWindow"));
+  BuildControls();
+  BuildMenus();
+}
+
+MainWindow::~MainWindow() {
+}
+
+void MainWindow::BuildControls() {
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+
+  trackingLabel = new QLabel(QStringLiteral("Flight Tracking Disabled"), client);
+  QFont verdana(QStringLiteral("Verdana"));
+  verdana.setPointSizeF(9.75);
+  verdana.setBold(true);
+  trackingLabel->setFont(verdana);
+  QPalette red = trackingLabel->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  trackingLabel->setPalette(red);
+
+  loggingCheck = new QCheckBox(QStringLiteral("Enable Logging"), client);
+  loggingCheck->setToolTip(QStringLiteral("Local sticks on"));
+  QPalette highlightText = loggingCheck->palette();
+  const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
+  highlightText.setColor(QPalette::WindowText, highlight);
+  highlightText.setColor(QPalette::ButtonText, highlight);
+  loggingCheck->setPalette(highlightText);
+  connect(loggingCheck, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
+
+  logo = new ClickablePicture(client);
+  logo->setPixmap(VeltrimLogo(64));
+  logo->setCursor(Qt::PointingHandCursor);
+  logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") + QString::fromStdString(trackingPageAddress_));
+  connect(logo, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
+
+  exitButton = new QPushButton(QStringLiteral("Exit"), client);
+  exitButton->setToolTip(QStringLiteral("Exit program"));
+  connect(exitButton, &QPushButton::clicked, this, [this] { cmdExit4_Click(); });
+
+  // The joystick frame keeps the ordinary dialog colours on the black window.
+  joystickFrame = new QGroupBox(client);
+  joystickFrame->setPalette(ordinaryColours());
+  joystickFrame->setAutoFillBackground(true);
+  chkStick = new QCheckBox(QStringLiteral("Enable joysticks "), joystickFrame);
+  chkStick->setToolTip(QStringLiteral("Local sticks on"));
+  txtSticks = new QLineEdit(QStringLiteral("1"), joystickFrame);
+  txtSticks->setToolTip(QStringLiteral("How many to use"));
+  txtPoll = new QLineEdit(QStringLiteral("0"), joystickFrame);
+  txtPoll->setToolTip(QStringLiteral("Get stick data interval"));
+  cboStick = new QComboBox(joystickFrame);
+  cboStick->setEditable(true);
+  cboStick->setToolTip(QStringLiteral("Which one to set"));
+  cmdStick = new QPushButton(QStringLiteral("Stick setup..."), joystickFrame);
+  cmdStick->setToolTip(QStringLiteral("Assign FS functions to axes, buttons"));
+  cmdStick->setEnabled(false);
+  connect(txtSticks, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
+  connect(txtPoll, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
+
+  tmrTicks = new QTimer(joystickFrame);
+  tmrTicks->setInterval(kTickIntervalMs);
+  tmrTrack = new QTimer(this);
+  tmrTrack->setInterval(kTrackIntervalMs);
+
+  auto* stickGrid = new QGridLayout(joystickFrame);
+  stickGrid->addWidget(chkStick, 0, 0, 1, 2);
+  stickGrid->addWidget(new QLabel(QStringLiteral("How many sticks"), joystickFrame), 1, 0);
+  stickGrid->addWidget(txtSticks, 1, 1);
+  stickGrid->addWidget(new QLabel(QStringLiteral("Polling time (ms)"), joystickFrame), 2, 0);
+  stickGrid->addWidget(txtPoll, 2, 1);
+  stickGrid->addWidget(cboStick, 3, 0);
+  stickGrid->addWidget(cmdStick, 3, 1);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(trackingLabel);
+  side->addWidget(loggingCheck);
+  side->addStretch();
+  side->addWidget(exitButton, 0, Qt::AlignRight);
+  auto* top = new QHBoxLayout;
+  top->addWidget(logo, 0, Qt::AlignTop);
+  top->addLayout(side);
+  auto* whole = new QVBoxLayout(client);
+  whole->addLayout(top);
+  whole->addWidget(joystickFrame);
+
+  auto* bar = new QStatusBar(this);
+  bar->setObjectName(QStringLiteral("sbStatusBar"));
+  bar->setPalette(ordinaryColours());
+  bar->setAutoFillBackground(true);
+  bar->setSizeGripEnabled(false);
+  for (auto& panel : panels_) {
+    panel = new QLabel(bar);
+    bar->addWidget(panel, 1);
+  }
+  setStatusBar(bar);
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setPalette(ordinaryColours());
+  bar->setAutoFillBackground(true);
+
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  saveAsTemplateItem = file->addAction(QStringLiteral("&Save as Template"));
+  saveAsTemplateItem->setEnabled(false);
+  exitItem = file->addAction(QStringLiteral("&Exit"));
+  exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(exitItem, &QAction::triggered, this, [this] { File_Click(2); });
+  for (QObject* box : {static_cast<QObject*>(txtSticks), static_cast<QObject*>(txtPoll),
+                       static_cast<QObject*>(cboStick), static_cast<QObject*>(cboStick->lineEdit())}) {
+    box->installEventFilter(this);
+  }
+
+  networkMenu = bar->addMenu(QStringLiteral("&Network"));
+  networkMenu->addAction(QStringLiteral("&Rescan"));
+  networkMenu->addAction(QStringLiteral("&Find FSUIPC"));
+  networkMenu->setEnabled(false);
+  airacMenu = bar->addMenu(QStringLiteral("&AIRAC"));
+  airacMenu->addAction(QStringLiteral("&Status"));
+  airacMenu->setEnabled(false);
+
+  QMenu* settings = bar->addMenu(QStringLiteral("Se&ttings"));
+  const std::array<const char*, 6> settingNames = {"&Automatic TQ",    "&Enable acft sound", "FS on &top",
+                                                   "FS &maximized",    "&Write MCP offsets", "Flight Tracking Enabled"};
+  std::array<QAction**, 6> settingItems = {&automaticTqItem,     &aircraftSoundItem,   &fsOnTopItem,
+                                           &fsMaximizedItem,     &writeMcpOffsetsItem, &trackingItem};
+  for (int i = 0; i < static_cast<int>(settingItems.size()); ++i) {
+    QAction* item = settings->addAction(QString::fromLatin1(settingNames[static_cast<std::size_t>(i)]));
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this, [this, i] { Settings_Click(i); });
+    *settingItems[static_cast<std::size_t>(i)] = item;
+  }
+  for (QAction* mirrorOnly : {automaticTqItem, aircraftSoundItem, writeMcpOffsetsItem}) mirrorOnly->setEnabled(false);
+
+  versionMenu = bar->addMenu(QStringLiteral("&Version"));
+  versionMenu->addAction(QStringLiteral("&Ver&sion info"));
+  versionMenu->menuAction()->setVisible(false);
+
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  const std::array<const char*, 3> helpNames = {"&Manual", "&About", "&Show checklist"};
+  std::array<QAction**, 3> helpItems = {&manualItem, &aboutItem, &checklistItem};
+  for (int i = 0; i < static_cast<int>(helpItems.size()); ++i) {
+    QAction* item = help->addAction(QString::fromLatin1(helpNames[static_cast<std::size_t>(i)]));
+    connect(item, &QAction::triggered, this, [this, i] { Help_Click(i); });
+    *helpItems[static_cast<std::size_t>(i)] = item;
+  }
+  checklistItem->setEnabled(false);
+
+  // The client area is the designed size; the menu bar comes on top of it.
+  setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips) + bar->sizeHint().height());
+}
+
+void MainWindow::ShowSettings(const ProgramSettings& settings) {
+  txtSticks->setText(QString::number(settings.Joysticks));
+  txtPoll->setText(QString::number(settings.Polling));
+  aircraftSoundItem->setChecked(settings.SoundOn);
+  automaticTqItem->setChecked(settings.AutoTQ);
+  fsOnTopItem->setChecked(settings.FSOnTop);
+  fsMaximizedItem->setChecked(settings.FSMax);
+  writeMcpOffsetsItem->setChecked(settings.WriteMcpOffsets);
+  trackingItem->setChecked(settings.Tracking);
+  ShowTrackingState(settings.Tracking);
+  // The chooser offers the file's count (at most 8); a count below 1 leaves it
+  // empty, and an empty chooser is a settings error.
+  fillStickChooser(*cboStick, settings.Joysticks);
+}
+
+ProgramSettings MainWindow::CurrentSettings() const {
+  const auto boxNumber = [](const QLineEdit* box) {
+    return static_cast<std::int16_t>(num::leadingNumber(box->text().toStdString()));
+  };
+  ProgramSettings settings;
+  settings.Joysticks = boxNumber(txtSticks);
+  settings.JoysticksOn = chkStick->isChecked() ? 1 : 0;
+  settings.Polling = boxNumber(txtPoll);
+  settings.SoundOn = aircraftSoundItem->isChecked();
+  settings.AutoTQ = automaticTqItem->isChecked();
+  settings.FSOnTop = fsOnTopItem->isChecked();
+  settings.FSMax = fsMaximizedItem->isChecked();
+  settings.WriteMcpOffsets = writeMcpOffsetsItem->isChecked();
+  settings.Tracking = trackingItem->isChecked();
+  return settings;
+}
+
+void MainWindow::cmdExit4_Click() {
+  if (exitHandler_) exitHandler_();
+}
+
+void MainWindow::Unload() {
+  unloadingByProgram_ = true;
+  close();
+}
+
+void MainWindow::SetCaption(const std::string& caption) {
+  setWindowTitle(qt(caption));
+  PublishState();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (unloadingByProgram_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  exitButton->click();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) == exitItem->shortcut()) {
+      event->ignore();  // not taken by the box: the shortcut goes to the menu entry
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Status bar and small services ------------------------------------------
+
+void MainWindow::SetStatusText(int id, const std::string& text) {
+  if (base::IsBlankStatusText(text)) return;
+  if (id == 1 || id == 2) panels_[static_cast<std::size_t>(id - 1)]->setText(qt(text));
+  base::WriteLogIfEnabled(text);
+  PublishState();
+}
+
+std::string MainWindow::Caption() const { return windowTitle().toStdString(); }
+
+std::string MainWindow::PanelText(int id) const {
+  if (id != 1 && id != 2) return {};
+  return panels_[static_cast<std::size_t>(id - 1)]->text().toStdString();
+}
+
+void MainWindow::PublishState() const { DumpWindowState({Caption(), PanelText(1), PanelText(2)}); }
+
+void MainWindow::SetTabs() {
+  setTabOrder(chkStick, txtSticks);
+  setTabOrder(txtSticks, txtPoll);
+  setTabOrder(txtPoll, cmdStick);
+  setTabOrder(cmdStick, cboStick);
+}
+
+std::string MainWindow::GetNext(std::string& cfgline, const std::string& sep) {
+  return base::GetNext(cfgline, sep);
+}
+
+std::string MainWindow::GetNextOrEmpty(std::string& cfgline, const std::string& sep) {
+  return base::GetNextOrEmpty(cfgline, sep);
+}
+
+// ---- Event handlers -------------------------------------------------------
+
+void MainWindow::chkLog_Click() { base::LoggingEnabled = loggingCheck->isChecked() ? 1 : 0; }
+
+void MainWindow::File_Click(int index) {
+  if (index == 2) exitButton->click();
+}
+
+void MainWindow::Settings_Click(int index) {
+  if (index != 5) return;  // the others only carry their check mark
+  const bool tracking = trackingItem->isChecked();
+  ShowTrackingState(tracking);
+  if (!tracking) {
+    SetStatusText(1, "0");
+    SetStatusText(2, "0");
+  }
+}
+
+void MainWindow::ShowTrackingState(bool tracking) {
+  trackingLabel->setText(tracking ? QStringLiteral("Flight Tracking Enabled") : QStringLiteral("Flight Tracking Disabled"));
+}
+
+void MainWindow::Help_Click(int index) {
+  if (index == 0) platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm");
+  if (index == 1) {
+    if (about_ == nullptr) about_ = new AboutWindow(this);
+    about_->show();
+    about_->raise();
+  }
+}
+
+void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
+
+// Puts the saved joystick switch on its check box, so that Exit saves what the
+// settings file said.
+void MainWindow::SetChkStickValue(bool on) {
+  const QSignalBlocker quiet(chkStick);
+  chkStick->setChecked(on);
+}
+
+void MainWindow::txtSticks_Change() {
+  chkStick->setChecked(false);
+  const QString count = QString::fromStdString(stickCountText(txtSticks->text().toStdString()));
+  if (count != txtSticks->text()) {
+    const QSignalBlocker quiet(txtSticks);
+    txtSticks->setText(count);
+  }
+  fillStickChooser(*cboStick, count.toInt());
+}
+
+void MainWindow::txtPoll_Change() {
+  const QString poll = QString::fromStdString(pollingTimeText(txtPoll->text().toStdString()));
+  if (poll != txtPoll->text()) {
+    const QSignalBlocker quiet(txtPoll);
+    txtPoll->setText(poll);
+  }
+}
+
+bool MainWindow::AircraftSoundChecked() const { return aircraftSoundItem->isChecked(); }
+bool MainWindow::TrackingChecked() const { return trackingItem->isChecked(); }
+bool MainWindow::WriteMcpOffsetsChecked() const { return writeMcpOffsetsItem->isChecked(); }
+
+}  // namespace veltrim::windows

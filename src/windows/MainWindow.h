@@ -1,0 +1,146 @@
+#pragma once
+// The program's one main window: the status bar every part reports through, the
+// menus whose check marks are live settings, the logging switch, the tracking
+// label, the logo, the Exit button and the joystick controls. What the buttons
+// start (the simulator start-up, Exit, the sticks, the tracking) belongs to the
+// application, which hands the window its handlers.
+#include <QLabel>
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/StatusSink.h"
+#include "windows/ProgramSettings.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace veltrim::windows {
+
+class AboutWindow;
+
+// The address that the logo opens when the settings file names none: the
+// tracking service's live map.
+inline constexpr const char* kTrackingPageAddress = "https://tracking.veltrim.example/live";
+
+// A picture that reports clicks.
+class ClickablePicture final : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+class MainWindow final : public QMainWindow, public base::StatusSink {
+  Q_OBJECT
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  // What the Exit button (and File > Exit, the close box, Ctrl+C) runs.
+  void SetExitHandler(std::function<void()> handler) { exitHandler_ = std::move(handler); }
+
+  // The settings as the controls hold them, and onto the controls. A stick count
+  // below 1 leaves the stick chooser empty, which is a settings error (raised).
+  void ShowSettings(const ProgramSettings& settings);
+  ProgramSettings CurrentSettings() const;
+
+  void SetStatusText(int id, const std::string& text) override;
+  void SetTabs();
+
+  // Cut the next field off a line at a separator.
+  static std::string GetNext(std::string& cfgline, const std::string& sep);
+  static std::string GetNextOrEmpty(std::string& cfgline, const std::string& sep);
+
+  // Event handlers.
+  void cmdExit4_Click();
+  void chkLog_Click();
+  void File_Click(int index);
+  void Settings_Click(int index);
+  void Help_Click(int index);
+  void Image1_Click();
+  // Puts the saved joystick switch on its check box without running its handler.
+  void SetChkStickValue(bool on);
+  void txtSticks_Change();
+  void txtPoll_Change();
+
+  // The live settings other parts read when they act.
+  bool AircraftSoundChecked() const;
+  bool TrackingChecked() const;
+  bool WriteMcpOffsetsChecked() const;
+
+  // The address the logo opens.
+  void SetTrackingPageAddress(std::string address) { trackingPageAddress_ = std::move(address); }
+
+  // What the window shows, for the tests and the state dump.
+  std::string Caption() const;
+  std::string PanelText(int id) const;
+  void SetCaption(const std::string& caption);
+
+  // Closes the window as the program's own unload (no Exit).
+  void Unload();
+
+  // Controls.
+  QLabel* trackingLabel = nullptr;
+  QCheckBox* loggingCheck = nullptr;
+  ClickablePicture* logo = nullptr;
+  QPushButton* exitButton = nullptr;
+  QGroupBox* joystickFrame = nullptr;
+  QCheckBox* chkStick = nullptr;
+  QLineEdit* txtSticks = nullptr;
+  QLineEdit* txtPoll = nullptr;
+  QComboBox* cboStick = nullptr;
+  QPushButton* cmdStick = nullptr;
+  QTimer* tmrTicks = nullptr;
+  QTimer* tmrTrack = nullptr;
+
+  // Menu entries.
+  QAction* saveAsTemplateItem = nullptr;
+  QAction* exitItem = nullptr;
+  QAction* automaticTqItem = nullptr;
+  QAction* aircraftSoundItem = nullptr;
+  QAction* fsOnTopItem = nullptr;
+  QAction* fsMaximizedItem = nullptr;
+  QAction* writeMcpOffsetsItem = nullptr;
+  QAction* trackingItem = nullptr;
+  QAction* manualItem = nullptr;
+  QAction* aboutItem = nullptr;
+  QAction* checklistItem = nullptr;
+  QMenu* networkMenu = nullptr;
+  QMenu* airacMenu = nullptr;
+  QMenu* versionMenu = nullptr;
+
+ protected:
+  // The user closing the window (close box, system menu) presses Exit; an unload
+  // by the program itself does nothing more.
+  void closeEvent(QCloseEvent* event) override;
+  // Ctrl+C is File > Exit everywhere in the window, in the text boxes as well,
+  // which would otherwise keep it for copying.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void ShowTrackingState(bool tracking);
+  void PublishState() const;
+
+  std::array<QLabel*, 2> panels_{};
+  AboutWindow* about_ = nullptr;
+  bool unloadingByProgram_ = false;
+  std::function<void()> exitHandler_;
+  std::string trackingPageAddress_ = kTrackingPageAddress;
+};
+
+}  // namespace veltrim::windows

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
+#include <filesystem>
+
+#include "base/ProgramFolder.h"
+#include "state/StartValues.h"
+#include "windows/MainWindow.h"
+#include "simlink/AutopilotWriter.h"
+#include "simlink/ModuleLink.h"
+#include "state/AircraftState.h"
+#include "app/Application.h"
+#include "support/ServiceDoubles.h"
+#include "support/SimStandIn.h"
+#include "support/QtApp.h"
+#include "support/TempFolder.h"
+
+namespace veltrim::app {
+namespace {
+
+using test::TempFolder;
+
+// A clock whose sleeps pass at once; after a given number of them the simulator
+// reports ready.
+class ReadyAfterSleeps final : public platform::Clock {
+ public:
+  ReadyAfterSleeps(test::SimStandIn& sim, int sleepsUntilReady) : sim_(sim), left_(sleepsUntilReady) {
+    platform::setClock(this);
+  }
+  ~ReadyAfterSleeps() override { platform::setClock(nullptr); }
+  void sleepMs(std::uint32_t milliseconds) override {
+    sleeps.push_back(milliseconds);
+    if (--left_ == 0) sim_.set(0x3364, 1, 0);
+  }
+  std::uint32_t tickCount() override { return 0; }
+  std::vector<std::uint32_t> sleeps;
+
+ private:
+  test::SimStandIn& sim_;
+  int left_;
+};
+
+test::SimStandInOptions simulator(const std::string& mode, int number) {
+  test::SimStandInOptions options;
+  options.mode = mode;
+  if (mode != "xpuipc") options.sim = number;
+  options.scenario = "demo.sim";
+  return options;
+}
+
+// The program's link connected to a fresh stand-in, the handshake's writes dropped
+// from the journal; message boxes and the program's end recorded.
+struct ConnectedProgram {
+  ConnectedProgram(Application& program, test::SimStandInOptions options) : sim(std::move(options)) {
+    if (!program.objects().link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
+    clear();
+  }
+  void clear() { sim.clearJournal(); }
+  std::vector<test::JournalEntry> journal() const { return sim.journal(); }
+
+  test::SimStandIn sim;
+  test::EndRecorder end;
+  test::MessageRecorder boxes;
+};
+
+class LinkStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApplication();
+    base::SetProgramFolder(folder.path());
+    program = std::make_unique<Application>();
+    form = &program->window();
+    start = &program->objects().start;
+  }
+  void TearDown() override {
+    program.reset();
+    base::SetProgramFolder("");
+  }
+
+  const state::AircraftState& aircraft() const { return program->objects().aircraft; }
+
+  TempFolder folder;
+  std::unique_ptr<Application> program;
+  windows::MainWindow* form = nullptr;
+  state::StartValues* start = nullptr;
+};
+
+TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
+  ConnectedProgram link(*program, simulator("fsuipc", 10));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x0AEC, 1, 2);
+  link.sim.set(0x3BFA, 2, 0);
+  ReadyAfterSleeps clock(link.sim, 3);
+  link.clear();
+
+  program->StartSimulatorLink();
+  const auto& aircraft = this->aircraft();
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{500, 500, 500}));
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(link.journal(), (std::vector<test::JournalEntry>{{0x033C, 1, {0x01}}}));
+  EXPECT_EQ(aircraft.SimVersion, 10);
+  EXPECT_EQ(aircraft.EngineCount, 2);
+  EXPECT_EQ(aircraft.FlapIncrement, 2047);
+  EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 20, 80, 0, 0}));
+  EXPECT_NE(start->SimWindow, 0u);
+  EXPECT_TRUE(form->tmrTrack->isActive());
+  EXPECT_EQ(TempFolder::read(folder.file("log.txt")), "ready start\r\n");
+}
+
+TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
+  ConnectedProgram link(*program, simulator("fsuipc", 2));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x3BFA, 2, 4096);
+  ReadyAfterSleeps clock(link.sim, 1);
+  program->StartSimulatorLink();
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(form->PanelText(2), "Waiting for Sim");
+  EXPECT_EQ(aircraft().FlapIncrement, 4096);
+  EXPECT_EQ(aircraft().EngineCount, 1);
+  EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 50, 0, 0, 0}));
+}
+
+TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
+  for (const std::int16_t saved : {1, 0}) {
+    ConnectedProgram link(*program, simulator("fsuipc", 2));
+    start->JoysticksOnSetting = saved;
+    form->chkStick->setChecked(saved == 0);
+    program->StartSimulatorLink();
+    EXPECT_EQ(form->chkStick->isChecked(), saved != 0) << saved;
+    program->SaveCFG();
+    EXPECT_NE(TempFolder::read(folder.file("Veltrim.ini")).find("JoysticksOn=" + std::to_string(saved) + "\r\n"),
+              std::string::npos)
+        << saved;
+  }
+}
+
+TEST_F(LinkStartTest, XPlaneIsWaitedForAndKeepsItsFlapIncrement) {
+  ConnectedProgram link(*program, simulator("xpuipc", 0));
+  link.sim.set(0x3364, 1, 1);
+  link.sim.set(0x0AEC, 1, 4);
+  ReadyAfterSleeps clock(link.sim, 1);
+  program->StartSimulatorLink();
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{500}));
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(aircraft().FlapIncrement, 0);
+  EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 20, 30, 70, 80}));
+  EXPECT_NE(start->SimWindow, 0u);
+}
+
+TEST_F(LinkStartTest, OffsetsFileReachesTheLinkAndTheAutopilotWriter) {
+  TempFolder::write(folder.file("Offsets.ini"),
+                    "[APHeading]\r\nOffset=2E80\r\nFactor=100.5\r\n[Battery]\r\nOffset=3102\r\n"
+                    "[Mcpbuttons]\r\nAP=0101\r\n");
+  ConnectedProgram link(*program, simulator("fsuipc", 8));
+  ReadyAfterSleeps clock(link.sim, 1);
+  form->writeMcpOffsetsItem->setChecked(true);
+  program->StartSimulatorLink();
+  EXPECT_EQ(program->objects().link.Offset_APHeading(), 0x2E80);
+  EXPECT_EQ(program->objects().link.Factor_APHeading(), 100.5f);
+  EXPECT_EQ(program->objects().link.Offset_MainBattery(), 0x3102);
+  EXPECT_EQ(program->objects().autopilotWriter.PanelButtonOffset(11), 0x0101);
+  EXPECT_EQ(program->objects().autopilotWriter.Do_Write_Offsets(), 1);
+}
+
+TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
+  TempFolder::write(folder.file("Offsets.ini"), "[APHeading]\r\nOffset=07CG\r\n");
+  ConnectedProgram link(*program, simulator("fsuipc", 8));
+  link.clear();
+  EXPECT_THROW(program->StartSimulatorLink(), test::ProgramEnded);
+  ASSERT_EQ(link.boxes.boxes.size(), 1u);
+  EXPECT_EQ(link.boxes.boxes[0].title, "Initialization error");
+  EXPECT_EQ(link.boxes.boxes[0].text, folder.file("Offsets.ini") + ": [APHeading] Offset=07CG is not a hexadecimal number");
+  EXPECT_TRUE(link.journal().empty());
+}
+
+}  // namespace
+}  // namespace veltrim::app

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Application.h"
+#include "base/ProgramFolder.h"
+#include "sound/RecordingAudio.h"
+#include "support/ConnectedStandIn.h"
+#include "support/QtApp.h"
+#include "support/ServiceDoubles.h"
+#include "support/TempFolder.h"
+
+namespace veltrim {
+namespace {
+
+// A state read of either family ends with the sound step, which follows the
+// aircraft sound setting it is handed.
+TEST(StateReadSound, BothReadsStartTheSoundOfAnEngineBeingStarted) {
+  for (const char* mode : {"fsuipc", "xpuipc"}) {
+    SCOPED_TRACE(mode);
+    test::RecordingAudio audio;
+    test::ConnectedStandIn sim(test::SimStandInOptions{}.withMode(mode));
+    sim.sim.set(0x0AEC, 1, 1);
+    sim.sim.set(0x0609, 1, 1);  // a jet
+    sim.sim.set(0x0892, 2, 1);  // engine 1's starter on
+    sim.objects.aircraft.EngineCount = 1;
+    sim.objects.start.CockpitFolder = "/cockpit/";
+    sim.objects.start.StartSoundParams[1] = {"start.wav", 100, 1};
+
+    sim.objects.ReadSimulatorState(false);
+    EXPECT_EQ(audio.playingCount(), 0);  // the setting is off
+    sim.objects.ReadSimulatorState(true);
+    EXPECT_EQ(audio.playingCount(), 1);
+  }
+}
+
+TEST(StateReadSound, ExitReleasesThePlayer) {
+  test::EnsureQtApplication();
+  test::TempFolder folder;
+  base::SetProgramFolder(folder.path());
+  test::RecordingAudio audio;
+  {
+    test::EndRecorder end;
+    auto program = std::make_unique<app::Application>();
+    program->objects().engineStartSound.Player();
+    EXPECT_THROW(program->cmdExit4_Click(), test::ProgramEnded);
+    EXPECT_EQ(audio.closes, 1);
+  }
+  EXPECT_EQ(audio.opened.size(), 1u);
+  base::SetProgramFolder("");
+}
+
+}  // namespace
+}  // namespace veltrim

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "base/TextHelpers.h"
+#include "platform/FileChecks.h"
+#include "base/NumericRules.h"
+
+namespace veltrim::base {
+namespace {
+
+TEST(RoundToDecimals, HalvesUpForPositivesNegativesCutTowardZero) {
+  const struct {
+    float x;
+    std::int16_t n;
+    float result;
+  } cases[] = {
+      {1.25f, 1, 1.3f},    {-1.27f, 1, -1.2f},  {1.24f, 1, 1.2f},   {-1.25f, 1, -1.2f},
+      {2.5f, 0, 3.0f},     {-2.5f, 0, -2.0f},   {0.125f, 2, 0.13f}, {125.0f, -1, 130.0f},
+      {1249.0f, -2, 1200.0f}, {1250.0f, -2, 1300.0f}, {7.0f, 0, 7.0f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundToDecimals(c.x, c.n), c.result) << c.x << " to " << c.n;
+  }
+  EXPECT_THROW(RoundToDecimals(3e38f, 1), num::RuntimeError);  // the scaled value is no single
+}
+
+TEST(FahrenheitToCelsius, WholeDegreesCutTowardZero) {
+  const std::pair<float, float> cases[] = {
+      {100.0f, 37.0f}, {0.0f, -17.0f}, {32.0f, 0.0f}, {33.7f, 0.0f}, {30.5f, 0.0f}, {212.0f, 100.0f},
+  };
+  for (const auto& [f, c] : cases) EXPECT_EQ(FahrenheitToCelsius(f), c) << f;
+}
+
+TEST(BcdToDecimal, ReadsTwoPackedDigits) {
+  const std::pair<std::int16_t, std::int16_t> cases[] = {
+      {0x27, 27}, {0x00, 0}, {0x09, 9}, {0x10, 10}, {0x99, 99}, {0x45, 45},
+  };
+  for (const auto& [bcd, value] : cases) EXPECT_EQ(BcdToDecimal(bcd), value) << bcd;
+}
+
+TEST(SplitLastDigit, LastDigitAndTheRest) {
+  const struct {
+    std::int32_t a, last, rest;
+  } cases[] = {
+      {123, 3, 12},
+      {7, 7, 0},
+      {0, 0, 0},
+      {-15, 5, -2},
+      {std::numeric_limits<std::int32_t>::min(), 2, -214748365},
+      {std::numeric_limits<std::int32_t>::max(), 7, 214748364},
+  };
+  for (const auto& c : cases) {
+    std::int32_t last = -1;
+    std::int32_t rest = -1;
+    SplitLastDigit(c.a, last, rest);
+    EXPECT_EQ(last, c.last) << c.a;
+    EXPECT_EQ(rest, c.rest) << c.a;
+  }
+}
+
+TEST(GetDecimalSeparator, IsTheSeparatorTheNumberRulesUse) {
+  const std::string saved = num::regionalDecimalSeparator();
+  num::setRegionalDecimalSeparator(",");
+  EXPECT_EQ(platform::GetDecimalSeparator(), ",");
+  num::setRegionalDecimalSeparator(".");
+  EXPECT_EQ(platform::GetDecimalSeparator(), ".");
+  num::setRegionalDecimalSeparator(saved);
+}
+
+}  // namespace
+}  // namespace veltrim::base

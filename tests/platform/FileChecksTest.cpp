@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/FileChecks.h"
+#include "support/ServiceDoubles.h"
+#include "support/TempFolder.h"
+
+namespace veltrim::platform {
+namespace {
+
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+TEST(RequireFile, AFileOrAFolderIsEnough) {
+  test::TempFolder folder;
+  test::TempFolder::write(folder.file("sound.cfg"), "1");
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  RequireFile(folder.file("sound.cfg"));
+  RequireFile(folder.path());
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(end.ends, 0);
+}
+
+TEST(RequireFile, NothingThereEndsTheProgramAfterItsMessage) {
+  test::TempFolder folder;
+  const std::string missing = folder.file("Cockpits/Default/sound.cfg");
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  EXPECT_THROW(RequireFile(missing), test::ProgramEnded);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, missing + " not found");
+  EXPECT_EQ(messages.boxes[0].title, "File error");
+  EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok);
+}
+
+TEST(RequireFile, ADanglingLinkIsNothing) {
+  test::TempFolder folder;
+  std::filesystem::create_symlink(folder.file("gone"), folder.file("link"));
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  EXPECT_THROW(RequireFile(folder.file("link")), test::ProgramEnded);
+}
+
+TEST(CheckFileAccess, AWritableFolderPassesAndKeepsNoTestFile) {
+  test::TempFolder folder;
+  test::TempFolder::write(folder.file("test.txt"), "left over");
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  CheckFileAccess(folder.path());
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(end.ends, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("test.txt")));
+}
+
+TEST(CheckFileAccess, AFolderThatCannotBeWrittenEndsTheProgram) {
+  test::TempFolder folder;
+  test::TempFolder::write(folder.file("plain"), "x");
+  // Below a regular file nothing can be created, not even by root.
+  const std::string unwritable = folder.file("plain/Veltrim");
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  EXPECT_THROW(CheckFileAccess(unwritable), test::ProgramEnded);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text,
+            "Couldn't  write to " + unwritable + "\r\nCheck your file permissions");
+  EXPECT_EQ(messages.boxes[0].title, "");  // the program's title
+  EXPECT_EQ(messages.boxes[0].icon, MessageIcon::None);
+  EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok);
+}
+
+TEST(CheckFileAccess, ATestFileThatCannotBeReplacedCountsAsNoWriteAccess) {
+  test::TempFolder folder;
+  std::filesystem::create_directory(folder.file("test.txt"));
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  EXPECT_THROW(CheckFileAccess(folder.path()), test::ProgramEnded);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text.rfind("Couldn't  write to ", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("test.txt")));  // someone else's: kept
+}
+
+class SystemFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* value = std::getenv("VELTRIM_SYSTEM_FOLDER")) saved_ = value;
+  }
+  void TearDown() override {
+    if (saved_.empty()) unsetenv("VELTRIM_SYSTEM_FOLDER");
+    else setenv("VELTRIM_SYSTEM_FOLDER", saved_.c_str(), 1);
+  }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(SystemFolderTest, IsWhereTheLoadedCppRuntimeLives) {
+  unsetenv("VELTRIM_SYSTEM_FOLDER");
+  const std::string folder = GetSystemFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.back(), '/');
+  bool holdsRuntime = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("libstdc++.so", 0) == 0) holdsRuntime = true;
+  }
+  EXPECT_TRUE(holdsRuntime) << folder;
+}
+
+TEST_F(SystemFolderTest, TheEnvironmentCanNameAnotherFolder) {
+  setenv("VELTRIM_SYSTEM_FOLDER", "/tmp/fake-system", 1);
+  EXPECT_EQ(GetSystemFolder(), "/tmp/fake-system");
+  setenv("VELTRIM_SYSTEM_FOLDER", "", 1);
+  EXPECT_NE(GetSystemFolder(), "");
+}
+
+TEST(OpenWithShell, ReportsWhatTheShellAnswers) {
+  const std::string target = "/opt/veltrim/Docs/manual.htm";
+  const std::string association =
+      "Veltrim could not find a file association for " + target +
+      " on your system. You should check that your browser is correctly installed and "
+      "associated with this type of file.";
+  const std::string problem =
+      "Problem running your web browser. You should check that your browser is correctly "
+      "installed.  (Error ";
+  const std::pair<int, std::string> cases[] = {
+      {42, ""}, {32, ""}, {31, association}, {30, problem + "30)"}, {2, problem + "2)"}, {0, problem + "0)"},
+  };
+  for (const auto& [result, text] : cases) {
+    test::ShellRecorder shell;
+    shell.result = result;
+    test::MessageRecorder messages;
+    OpenWithShell(target);
+    EXPECT_EQ(shell.targets, std::vector<std::string>{target});
+    if (text.empty()) {
+      EXPECT_TRUE(messages.boxes.empty()) << result;
+      continue;
+    }
+    ASSERT_EQ(messages.boxes.size(), 1u) << result;
+    EXPECT_EQ(messages.boxes[0].text, text);
+    EXPECT_EQ(messages.boxes[0].title, "Browser Unavailable");
+    EXPECT_EQ(messages.boxes[0].icon, MessageIcon::Exclamation);
+  }
+}
+
+}  // namespace
+}  // namespace veltrim::platform

@@ -1,0 +1,77 @@
+#pragma once
+// The program (its main window and its objects) over a private program folder
+// that holds a complete, valid set of settings files; message boxes and the
+// program's end are recorded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "base/Log.h"
+#include "base/ProgramFolder.h"
+#include "windows/MainWindow.h"
+#include "support/QtApp.h"
+#include "support/ServiceDoubles.h"
+#include "support/TempFolder.h"
+
+namespace veltrim::test {
+
+inline constexpr const char* kValidSettings =
+    "[Veltrim]\r\nJoysticks=2\r\nJoysticksOn=1\r\nPolling=20\r\nSoundOn=True\r\nShowTip=1\r\n"
+    "IDSoundDevice=3\r\nAutoTQ=True\r\nFSOnTop=False\r\nFSMax=True\r\nWriteMcpOffsets=True\r\n"
+    "\r\n[Server]\r\nTracking=False\r\n";
+inline constexpr const char* kFullSoundSettings = "80,1.5,10,80,1.5,10,50,100\r\n10,1,1,1,1\r\n";
+
+class FrameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApplication();
+    base::SetProgramFolder(folder.path());
+    std::filesystem::create_directories(cockpit("Default"));
+    writeSettings(kValidSettings);
+    writeSound(kFullSoundSettings);
+    renew();
+  }
+  // A fresh program over the same folder.
+  void renew() {
+    form = nullptr;
+    program.reset();
+    program = std::make_unique<app::Application>();
+    form = &program->window();
+    start = &program->objects().start;
+  }
+  void TearDown() override {
+    form = nullptr;
+    program.reset();
+    base::SetProgramFolder("");
+    base::LoggingEnabled = 0;
+  }
+
+  std::string settingsPath() const { return folder.file("Veltrim.ini"); }
+  std::string cockpit(const std::string& name) const { return folder.path() + "/Cockpits/" + name; }
+  void writeSettings(const std::string& content) const { TempFolder::write(settingsPath(), content); }
+  void writeSound(const std::string& content, const std::string& cockpitName = "Default") const {
+    TempFolder::write(cockpit(cockpitName) + "/sound.cfg", content);
+  }
+
+  // True when Init came through; false when it ended the program.
+  bool runInit() {
+    try {
+      program->Init();
+      return true;
+    } catch (const ProgramEnded&) {
+      return false;
+    }
+  }
+
+  TempFolder folder;
+  EndRecorder ends;
+  MessageRecorder boxes;
+  std::unique_ptr<app::Application> program;
+  windows::MainWindow* form = nullptr;
+  state::StartValues* start = nullptr;
+};
+
+}  // namespace veltrim::test

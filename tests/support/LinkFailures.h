@@ -1,0 +1,20 @@
+#pragma once
+// What the application does with a fatal link failure, for tests of the link on
+// its own: the text goes to status panel 1 (when there is one) and the program
+// ends (recorded by an EndRecorder as ProgramEnded).
+#include <string>
+
+#include "platform/Services.h"
+#include "simlink/ModuleLink.h"
+#include "support/ServiceDoubles.h"
+
+namespace veltrim::test {
+
+inline simlink::FatalFailureHandler StatusThenEnd(StatusRecorder& status) {
+  return [&status](const std::string& statusText) {
+    if (!statusText.empty()) status.SetStatusText(1, statusText);
+    platform::endProgram(1);
+  };
+}
+
+}  // namespace veltrim::test

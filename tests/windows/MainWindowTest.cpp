@@ -1,0 +1,152 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "support/FrameFixture.h"
+#include "windows/AboutWindow.h"
+
+namespace veltrim::windows {
+namespace {
+
+using test::FrameFixture;
+using test::kFullSoundSettings;
+using test::kValidSettings;
+
+using test::TempFolder;
+using MainWindowTest = FrameFixture;
+
+TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
+  form->loggingCheck->setChecked(true);
+  form->SetStatusText(2, "FS Ready");
+  form->SetStatusText(2, "   ");
+  form->SetStatusText(2, "");
+  form->SetStatusText(1, "Start ");
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  EXPECT_EQ(form->PanelText(1), "Start ");
+  EXPECT_EQ(TempFolder::read(base::LogFilePath()), "FS Ready\r\nStart \r\n");
+}
+
+TEST_F(MainWindowTest, StatusTextsAreLoggedOnlyWhileLoggingIsOn) {
+  form->SetStatusText(1, "before");
+  form->loggingCheck->setChecked(true);
+  form->SetStatusText(1, "during");
+  form->loggingCheck->setChecked(false);
+  form->SetStatusText(1, "after");
+  EXPECT_EQ(form->PanelText(1), "after");
+  EXPECT_EQ(TempFolder::read(base::LogFilePath()), "during\r\n");
+}
+
+TEST_F(MainWindowTest, TrackingSwitchSetsTheLabelAndZeroesThePanelsWhenOff) {
+  ASSERT_TRUE(runInit());
+  form->SetStatusText(1, "Start ");
+  form->SetStatusText(2, "FS Ready");
+  form->trackingItem->trigger();
+  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->PanelText(2), "FS Ready");
+  form->trackingItem->trigger();
+  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Disabled");
+  EXPECT_EQ(form->PanelText(1), "0");
+  EXPECT_EQ(form->PanelText(2), "0");
+  form->trackingItem->trigger();
+  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->PanelText(1), "0");
+  EXPECT_EQ(form->PanelText(2), "0");
+}
+
+TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    int rows;
+  };
+  for (const Case& c : {Case{"", "1", 1}, Case{"0", "1", 1}, Case{"abc", "1", 1}, Case{"-3", "1", 1},
+                        Case{"1.5", "1", 1}, Case{"00", "1", 1}, Case{"3", "3", 3}, Case{"9", "8", 8},
+                        Case{"12", "8", 8}, Case{"123456789012345678901234567890", "8", 8}}) {
+    SCOPED_TRACE(c.typed);
+    form->txtSticks->setText("5");
+    form->chkStick->setChecked(true);
+    form->txtSticks->setText(c.typed);
+    EXPECT_EQ(form->txtSticks->text(), c.shown);
+    EXPECT_EQ(form->cboStick->count(), c.rows);
+    EXPECT_EQ(form->cboStick->currentIndex(), 0);
+    EXPECT_FALSE(form->chkStick->isChecked());
+  }
+}
+
+// The cap keeps every polling time that the box accepts one that the settings
+// file can carry to the next start.
+TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
+  for (const auto& [typed, shown] : {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"},
+                                     std::pair{"", "0"}, std::pair{"35", "35"}, std::pair{"32767", "32767"},
+                                     std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
+    SCOPED_TRACE(typed);
+    form->txtPoll->setText("7");
+    form->txtPoll->setText(typed);
+    EXPECT_EQ(form->txtPoll->text(), shown);
+  }
+}
+
+TEST_F(MainWindowTest, EveryWayOutPressesExit) {
+  int presses = 0;
+  QObject::disconnect(form->exitButton, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(form->exitButton, &QPushButton::clicked, [&presses] { ++presses; });
+  form->exitItem->trigger();
+  EXPECT_EQ(presses, 1);
+  form->show();
+  form->close();
+  EXPECT_EQ(presses, 2);
+  EXPECT_TRUE(form->isVisible());  // the close waits for Exit
+  EXPECT_EQ(form->exitItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+}
+
+// The text boxes would keep Ctrl+C for copying; it stays the Exit shortcut there too.
+TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
+  form->txtPoll->setText("25");
+  // The test's own keyboard: Qt's default one does not survive the static
+  // application object at exit.
+  const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
+  const auto shortcutOverride = [&keyboard](Qt::Key key) {
+    return QKeyEvent(QEvent::ShortcutOverride, key, Qt::ControlModifier, 0, 0, 0, QString(), false, 1, &keyboard);
+  };
+  for (QWidget* box : {static_cast<QWidget*>(form->txtSticks), static_cast<QWidget*>(form->txtPoll),
+                       static_cast<QWidget*>(form->cboStick), static_cast<QWidget*>(form->cboStick->lineEdit())}) {
+    SCOPED_TRACE(box->metaObject()->className());
+    QKeyEvent copy = shortcutOverride(Qt::Key_C);
+    copy.ignore();
+    QCoreApplication::sendEvent(box, &copy);
+    EXPECT_FALSE(copy.isAccepted());
+    QKeyEvent paste = shortcutOverride(Qt::Key_V);
+    paste.ignore();
+    QCoreApplication::sendEvent(box, &paste);
+    EXPECT_TRUE(paste.isAccepted());  // the boxes' other keys stay theirs
+  }
+}
+
+TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {
+  test::ShellRecorder shell;
+  form->manualItem->trigger();
+  form->Image1_Click();
+  EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", kTrackingPageAddress}));
+
+  form->aboutItem->trigger();
+  const auto* about = form->findChild<AboutWindow*>();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->lblProduct->text(), "Veltrim 1");
+  EXPECT_EQ(about->lblVersion->text(), "Version 1.0.0");
+  EXPECT_EQ(about->lblComponent->text(), "Tracking Component");
+  EXPECT_EQ(about->lblNote->text(), "The component does not connect to Quillmar!");
+  about->cmdOK->click();
+  EXPECT_FALSE(about->isVisible());
+}
+
+
+}  // namespace
+}  // namespace veltrim::windows
