@@ -105,6 +105,8 @@ class JoystickInput {
   ControllerSetup JoystickSetup;
   std::array<std::unique_ptr<Stick>, kMaxSticks> sticks_{};
   int pollCount_ = 0;  // sticks 0 to pollCount_ - 1 have running timers
+  int pollDepth_ = 0;  // a poll is running
+  std::vector<std::unique_ptr<Stick>> retired_;
   std::uint32_t previousTickMs_ = 0;
   std::function<void()> dropListener_;
 };

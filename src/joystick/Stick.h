@@ -1,6 +1,7 @@
 #pragma once
 // One set-up stick: its controller, its assignment (which the setup dialog edits
 // in place) and its poll memory. Its polling timer calls PollStick.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +50,14 @@ class Stick {
   void SetPollListener(std::function<void()> listener) { pollListener_ = std::move(listener); }
 
  private:
+  void AxisEvents(const std::array<std::int16_t, kAxisCount>& shaped, std::string& text);
+  void AxisEncoders(const std::array<std::int16_t, kAxisCount>& shaped, std::string& text);
+  void CodedBoxEvents(const std::array<std::int16_t, 32>& btn, std::string& text);
+  void SwitchAndButtonEvents(const std::array<std::int16_t, 32>& btn, std::string& text);
+  void ButtonEncoders(const std::array<std::int16_t, 32>& btn, std::string& text);
+  // Flips the toggle state of button 1 to 15 and returns the new state.
+  std::int16_t TogglePushButton(std::size_t buttonNumber);
+
   StickServices services_;
   platform::ControllerHandle controller_;
   StickAssignment assignment_;

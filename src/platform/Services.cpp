@@ -4,6 +4,7 @@
 
 #include "platform/QtMessageBoxes.h"
 #include "platform/SdlAudio.h"
+#include "platform/SdlGameControllers.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemProgramEnd.h"
 #include "platform/UnixIpcSystem.h"
@@ -25,6 +26,7 @@ Slot<ProgramEnd> endSlot;
 Slot<Shell> shellSlot;
 Slot<AudioService> audioSlot;
 Slot<KeySender> keySenderSlot;
+Slot<GameControllers> controllersSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -75,6 +77,12 @@ KeySender& keySender() {
   return real;
 }
 
+GameControllers& gameControllers() {
+  if (controllersSlot.replacement != nullptr) return *controllersSlot.replacement;
+  static SdlGameControllers real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
@@ -82,6 +90,7 @@ void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement;
 void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
 void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacement; }
+void setGameControllers(GameControllers* replacement) { controllersSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

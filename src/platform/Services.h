@@ -7,6 +7,7 @@
 
 #include "platform/AudioService.h"
 #include "platform/Clock.h"
+#include "platform/GameControllers.h"
 #include "platform/IpcSystem.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxService.h"
@@ -22,6 +23,7 @@ ProgramEnd& programEnd();
 Shell& shell();
 AudioService& audio();
 KeySender& keySender();
+GameControllers& gameControllers();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -37,6 +39,7 @@ void setProgramEnd(ProgramEnd* replacement);
 void setShell(Shell* replacement);
 void setAudio(AudioService* replacement);
 void setKeySender(KeySender* replacement);
+void setGameControllers(GameControllers* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) {
