@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "frame/CommonHelpers.h"
-#include "frame/StatusSink.h"
+#include "base/StatusSink.h"
+#include "platform/FileChecks.h"
 #include "joystick/StickFile.h"
 
 namespace veltrim::joystick {
@@ -20,7 +20,7 @@ void showBox(platform::MessageBoxService& messages, std::string text) {
 }  // namespace
 
 ControllerSetup::ControllerSetup(platform::GameControllers& controllers, platform::MessageBoxService& messages,
-                                 frame::StatusSink& status)
+                                 base::StatusSink& status)
     : controllers_(controllers), messages_(messages), status_(status) {}
 
 bool ControllerSetup::DInput_Init(std::int16_t& Cnt) {
@@ -79,7 +79,7 @@ bool JoystickInput::InitJoystick(std::int16_t& stickCount) {
   for (int n = 0; n < detected; ++n) {
     services_.status.SetStatusText(1, "InitJoystick " + std::to_string(n));
     const std::string path = StickFilePath(cockpitFolder_, n);
-    frame::RequireFile(path);
+    platform::RequireFile(path);
     StickAssignment assignment;
     try {
       assignment = ReadStickFile(path);

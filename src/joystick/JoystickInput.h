@@ -17,7 +17,7 @@
 #include "platform/GameControllers.h"
 #include "platform/MessageBoxService.h"
 
-namespace veltrim::frame {
+namespace veltrim::base {
 class StatusSink;
 }
 
@@ -27,7 +27,7 @@ namespace veltrim::joystick {
 class ControllerSetup {
  public:
   ControllerSetup(platform::GameControllers& controllers, platform::MessageBoxService& messages,
-                  frame::StatusSink& status);
+                  base::StatusSink& status);
 
   // Counts the attached controllers (Cnt: at most 8, the first 8 in the
   // platform's order) and opens each, replacing the devices of the previous
@@ -41,7 +41,7 @@ class ControllerSetup {
  private:
   platform::GameControllers& controllers_;
   platform::MessageBoxService& messages_;
-  frame::StatusSink& status_;
+  base::StatusSink& status_;
   std::vector<platform::ControllerHandle> StickDevices;
 };
 
@@ -51,7 +51,7 @@ class JoystickInput {
     platform::GameControllers& controllers;
     platform::Clock& clock;
     platform::MessageBoxService& messages;
-    frame::StatusSink& status;
+    base::StatusSink& status;
     StickEventSink& events;
     PollTimers& timers;
   };

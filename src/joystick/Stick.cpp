@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "joystick/AxisConversion.h"
 #include "joystick/CodedButtons.h"
 #include "joystick/StickEvents.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/KeyCodes.h"
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::joystick {
 

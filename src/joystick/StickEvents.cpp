@@ -1,6 +1,6 @@
 #include "joystick/StickEvents.h"
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 
 namespace veltrim::joystick {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "frame/CommonHelpers.h"
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
+#include "base/TextHelpers.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -83,7 +83,7 @@ bool onOff(const std::string& field, const char* what) {
 // A number box's value: an unsigned whole number, anything else 0 (as the
 // dialog's box filter leaves it); digits beyond its range stop at its largest.
 std::int32_t boxNumber(const std::string& field) {
-  const std::string digits = frame::FilterNumericText(field, 1, 0);
+  const std::string digits = base::FilterNumericText(field, 1, 0);
   if (digits.empty()) return 0;
   constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
   std::int64_t value = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "joystick/StickFile.h"
 #include "support/TempFolder.h"
 

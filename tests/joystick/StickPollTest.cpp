@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/NumericRules.h"
+#include "base/NumericRules.h"
 #include "joystick/Stick.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
