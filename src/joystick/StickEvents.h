@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "joystick/Stick.h"
+
 namespace veltrim::controls {
 class ControlFunctions;
 }
@@ -39,6 +41,16 @@ bool ReadStickEvents(std::string_view text, const std::function<void(const Stick
 // not a number (or that lacks its closing blank); the events before it have been
 // carried out.
 void ProcessLocalStick(std::string_view text, controls::ControlFunctions& functions);
+
+// The polls' event texts carried out through the control functions.
+class StickEventDispatcher final : public StickEventSink {
+ public:
+  explicit StickEventDispatcher(controls::ControlFunctions& functions);
+  void ProcessLocalStick(const std::string& text) override;
+
+ private:
+  controls::ControlFunctions& functions_;
+};
 
 // The value of a "P" event: the button's new toggle state, 0 or 1, whatever the
 // function.
