@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/CurlHttpClient.h"
+#include "platform/LinuxIcmpProbe.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SdlAudio.h"
 #include "platform/SystemClock.h"
@@ -25,6 +27,8 @@ Slot<ProgramEnd> endSlot;
 Slot<Shell> shellSlot;
 Slot<AudioService> audioSlot;
 Slot<KeySender> keySenderSlot;
+Slot<IcmpProbe> icmpSlot;
+Slot<HttpClient> httpSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -75,6 +79,18 @@ KeySender& keySender() {
   return real;
 }
 
+IcmpProbe& icmpProbe() {
+  if (icmpSlot.replacement != nullptr) return *icmpSlot.replacement;
+  static LinuxIcmpProbe real;
+  return real;
+}
+
+HttpClient& httpClient() {
+  if (httpSlot.replacement != nullptr) return *httpSlot.replacement;
+  static CurlHttpClient real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
@@ -82,6 +98,8 @@ void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement;
 void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
 void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacement; }
+void setIcmpProbe(IcmpProbe* replacement) { icmpSlot.replacement = replacement; }
+void setHttpClient(HttpClient* replacement) { httpSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;
