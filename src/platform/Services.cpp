@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/CurlHttpClient.h"
+#include "platform/LinuxIcmpProbe.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SdlAudio.h"
 #include "platform/SdlGameControllers.h"
@@ -27,6 +29,8 @@ Slot<Shell> shellSlot;
 Slot<AudioService> audioSlot;
 Slot<KeySender> keySenderSlot;
 Slot<GameControllers> controllersSlot;
+Slot<IcmpProbe> icmpSlot;
+Slot<HttpClient> httpSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -83,6 +87,18 @@ GameControllers& gameControllers() {
   return real;
 }
 
+IcmpProbe& icmpProbe() {
+  if (icmpSlot.replacement != nullptr) return *icmpSlot.replacement;
+  static LinuxIcmpProbe real;
+  return real;
+}
+
+HttpClient& httpClient() {
+  if (httpSlot.replacement != nullptr) return *httpSlot.replacement;
+  static CurlHttpClient real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
@@ -91,6 +107,8 @@ void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
 void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacement; }
 void setGameControllers(GameControllers* replacement) { controllersSlot.replacement = replacement; }
+void setIcmpProbe(IcmpProbe* replacement) { icmpSlot.replacement = replacement; }
+void setHttpClient(HttpClient* replacement) { httpSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;
