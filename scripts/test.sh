@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Veltrim and runs every test: once as built for
-# users, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# users, once more with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# every fuzz target for a bounded time (scripts/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -17,3 +18,6 @@ echo "== build and test with sanitizers =="
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DVELTRIM_SANITIZE=ON -DVELTRIM_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+echo "== fuzz targets =="
+bash "$root/scripts/fuzz.sh"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace veltrim::base {
 namespace {
@@ -26,7 +27,55 @@ void AppendUtf8(std::string& text, char16_t codePoint) {
   }
 }
 
+constexpr char kUnmappable = '?';
+
+// The next code point of text from at (moved past it); nothing for a byte that
+// does not start a valid sequence (at moves past that byte alone).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<std::uint8_t>(text[at++]);
+  if (lead < 0x80) return lead;
+  int following = 0;
+  char32_t codePoint = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    following = 1;
+    codePoint = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    following = 2;
+    codePoint = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    following = 3;
+    codePoint = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  std::size_t next = at;
+  for (int i = 0; i < following; ++i, ++next) {
+    if (next >= text.size() || (static_cast<std::uint8_t>(text[next]) & 0xC0) != 0x80) return std::nullopt;
+    codePoint = codePoint << 6 | (static_cast<std::uint8_t>(text[next]) & 0x3F);
+  }
+  at = next;
+  return codePoint;
+}
+
+char AnsiByte(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<char>(codePoint);
+  for (std::size_t i = 0; i < kHighControlRange.size(); ++i) {
+    if (kHighControlRange[i] == codePoint) return static_cast<char>(0x80 + i);
+  }
+  return kUnmappable;
+}
+
 }  // namespace
+
+std::string Utf8ToAnsi(std::string_view text) {
+  std::string ansi;
+  ansi.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> codePoint = NextCodePoint(text, at);
+    ansi.push_back(codePoint ? AnsiByte(*codePoint) : kUnmappable);
+  }
+  return ansi;
+}
 
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string text;

@@ -2,8 +2,11 @@
 
 #include <map>
 
+#include "platform/CurlHttpClient.h"
+#include "platform/LinuxIcmpProbe.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/SdlAudio.h"
+#include "platform/SdlGameControllers.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemProgramEnd.h"
 #include "platform/UnixIpcSystem.h"
@@ -25,6 +28,9 @@ Slot<ProgramEnd> endSlot;
 Slot<Shell> shellSlot;
 Slot<AudioService> audioSlot;
 Slot<KeySender> keySenderSlot;
+Slot<GameControllers> controllersSlot;
+Slot<IcmpProbe> icmpSlot;
+Slot<HttpClient> httpSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -75,6 +81,24 @@ KeySender& keySender() {
   return real;
 }
 
+GameControllers& gameControllers() {
+  if (controllersSlot.replacement != nullptr) return *controllersSlot.replacement;
+  static SdlGameControllers real;
+  return real;
+}
+
+IcmpProbe& icmpProbe() {
+  if (icmpSlot.replacement != nullptr) return *icmpSlot.replacement;
+  static LinuxIcmpProbe real;
+  return real;
+}
+
+HttpClient& httpClient() {
+  if (httpSlot.replacement != nullptr) return *httpSlot.replacement;
+  static CurlHttpClient real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
@@ -82,6 +106,9 @@ void setProgramEnd(ProgramEnd* replacement) { endSlot.replacement = replacement;
 void setShell(Shell* replacement) { shellSlot.replacement = replacement; }
 void setAudio(AudioService* replacement) { audioSlot.replacement = replacement; }
 void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacement; }
+void setGameControllers(GameControllers* replacement) { controllersSlot.replacement = replacement; }
+void setIcmpProbe(IcmpProbe* replacement) { icmpSlot.replacement = replacement; }
+void setHttpClient(HttpClient* replacement) { httpSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

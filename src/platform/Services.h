@@ -7,6 +7,9 @@
 
 #include "platform/AudioService.h"
 #include "platform/Clock.h"
+#include "platform/GameControllers.h"
+#include "platform/HttpClient.h"
+#include "platform/IcmpProbe.h"
 #include "platform/IpcSystem.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxService.h"
@@ -22,6 +25,9 @@ ProgramEnd& programEnd();
 Shell& shell();
 AudioService& audio();
 KeySender& keySender();
+GameControllers& gameControllers();
+IcmpProbe& icmpProbe();
+HttpClient& httpClient();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -37,6 +43,9 @@ void setProgramEnd(ProgramEnd* replacement);
 void setShell(Shell* replacement);
 void setAudio(AudioService* replacement);
 void setKeySender(KeySender* replacement);
+void setGameControllers(GameControllers* replacement);
+void setIcmpProbe(IcmpProbe* replacement);
+void setHttpClient(HttpClient* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) {

@@ -163,6 +163,11 @@ bool ModuleLink::ConnectSimulator() {
 
 void ModuleLink::CloseSimulator() { IpcClose(); }
 
+void ModuleLink::DiscardQueuedRequests() {
+  m_pNext = m_pView;
+  pendingReads_.clear();
+}
+
 void ModuleLink::IpcReset() {
   m_hWnd = 0;
   m_msg = 0;

@@ -101,6 +101,10 @@ class ModuleLink {
   // A write record only; BatchProcess sends everything queued.
   bool QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result);
   bool BatchProcess(std::int32_t& dwresult);
+  // Whether anything waits for the next exchange, and dropping it unsent (a batch
+  // whose caller could not finish it).
+  bool HasQueuedRequests() const { return m_pNext != m_pView; }
+  void DiscardQueuedRequests();
 
   // The primitives of the bulk state reads: they report through result and ok only.
   // destination must stay valid until the exchange.

@@ -1,0 +1,81 @@
+#include "platform/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace veltrim::platform {
+namespace {
+
+struct ReplyBuffer {
+  std::string body;
+  bool tooLong = false;
+};
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& reply = *static_cast<ReplyBuffer*>(target);
+  const std::size_t bytes = size * count;
+  if (reply.body.size() + bytes > CurlHttpClient::kMaxReplyBytes) {
+    reply.tooLong = true;
+    return 0;  // ends the transfer
+  }
+  reply.body.append(data, bytes);
+  return bytes;
+}
+
+long seconds(std::uint32_t milliseconds) { return static_cast<long>((milliseconds + 999) / 1000); }
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlHttpClient::~CurlHttpClient() { curl_global_cleanup(); }
+
+HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
+  HttpReply reply;
+  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) {
+    reply.failure = "the HTTP library could not start a request";
+    return reply;
+  }
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  for (const auto& [name, value] : request.headers) {
+    const std::string line = name + ": " + value;
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  }
+  const HttpTimeouts& limits = request.timeouts;
+  ReplyBuffer received;
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* handle = easy.get();
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
+  curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.resolveMs + limits.connectMs));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(limits.resolveMs + limits.connectMs + limits.sendMs + limits.receiveMs));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds(limits.receiveMs));
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+
+  const CURLcode outcome = curl_easy_perform(handle);
+  if (outcome != CURLE_OK) {
+    reply.failure = received.tooLong ? "the reply is too long" : (errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome));
+    return reply;
+  }
+  reply.answered = true;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
+  reply.body = std::move(received.body);
+  return reply;
+}
+
+}  // namespace veltrim::platform

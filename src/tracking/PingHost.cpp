@@ -1,0 +1,102 @@
+#include "tracking/PingHost.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <map>
+
+#include "platform/Services.h"
+
+namespace veltrim::tracking {
+namespace {
+
+constexpr const char* kSuccessText = "ip success";
+
+void warn(const std::string& text) { platform::showMessage({text, "", platform::MessageIcon::Exclamation}); }
+
+}  // namespace
+
+bool SocketsStartup() {
+  if (platform::icmpProbe().startSockets()) return true;
+  warn(std::string("Windows Sockets for 32 bit Windows ") + "is not successfully responding.");
+  return false;
+}
+
+void SocketsCleanup() {
+  if (!platform::icmpProbe().cleanupSockets()) warn("Windows Sockets error occurred in Cleanup.");
+}
+
+std::string IpAddressToText(std::uint32_t address) {
+  in_addr value{};
+  value.s_addr = address;
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &value, text, sizeof text) != nullptr ? text : "";
+}
+
+std::string ResolveHostAddress(const std::string& host) {
+  const std::optional<std::uint32_t> address = platform::icmpProbe().resolveIpv4(host);
+  return address ? IpAddressToText(*address) : std::string();
+}
+
+std::int64_t SendIcmpEcho(const std::string& addressText, std::int32_t PingTimeout) {
+  in_addr address{};
+  if (inet_pton(AF_INET, addressText.c_str(), &address) != 1) return kBadAddressStatus;
+  const platform::IcmpEchoResult echo =
+      platform::icmpProbe().sendEcho(address.s_addr, kPingPayload, static_cast<std::uint32_t>(PingTimeout));
+  return echo.opened ? echo.status : platform::kEchoGeneralFailure;
+}
+
+std::string IcmpStatusText(std::int64_t status, std::int32_t PingTimeout) {
+  static const std::map<std::int64_t, const char*> kTexts = {
+      {0, kSuccessText},
+      {11001, "ip buf too_small"},
+      {11002, "ip dest net unreachable"},
+      {11003, "ip dest host unreachable"},
+      {11004, "ip dest prot unreachable"},
+      {11005, "ip dest port unreachable"},
+      {11006, "ip no resources"},
+      {11007, "ip bad option"},
+      {11008, "ip hw_error"},
+      {11009, "ip packet too_big"},
+      {11010, "ip req timed out"},
+      {11011, "ip bad req"},
+      {11012, "ip bad route"},
+      {11013, "ip ttl expired transit"},
+      {11014, "ip ttl expired reassem"},
+      {11015, "ip param_problem"},
+      {11016, "ip source quench"},
+      {11017, "ip option too_big"},
+      {11018, "ip bad destination"},
+      {11019, "ip addr deleted"},
+      {11020, "ip spec mtu change"},
+      {11021, "ip mtu_change"},
+      {11022, "ip unload"},
+      {11023, "ip addr added"},
+      {11050, "ip general failure"},
+      {11255, "ip pending"},
+      {kBadAddressStatus, "inet_addr: bad IP format"},
+  };
+  if (const auto known = kTexts.find(status); known != kTexts.end()) return known->second;
+  if (status == PingTimeout) return "ping timeout";
+  return "unknown  msg returned";
+}
+
+// Host names are resolved whether or not they hold a ".", so that a name such as
+// "localhost" can be the tracking host; a name that does not resolve fails the
+// probe.
+bool PingHost(const std::string& host, std::string& address) {
+  const std::int32_t PingTimeout = kPingTimeoutMs;
+  if (!SocketsStartup()) return false;
+  std::string target = host;
+  if (const std::string resolved = ResolveHostAddress(host); !resolved.empty()) target = resolved;
+  bool reached = false;
+  if (!target.empty()) {
+    const std::int64_t status = SendIcmpEcho(target, PingTimeout);
+    reached = IcmpStatusText(status, PingTimeout) == kSuccessText;
+    if (reached) address = target;
+  }
+  SocketsCleanup();
+  return reached;
+}
+
+}  // namespace veltrim::tracking

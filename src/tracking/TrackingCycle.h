@@ -1,0 +1,71 @@
+#pragma once
+// The tracking cycle: every tick of the 5000 ms timer tmrTrack, while "Flight
+// Tracking Enabled" is checked, it probes the tracking host, reads the aircraft
+// state, reports the state of the read before in one GET, applies the commands of
+// the reply and shows the new position on status panel 1. A host that has never
+// answered switches the timer off for the rest of the run.
+#include <cstdint>
+#include <functional>
+
+#include "base/StatusSink.h"
+#include "state/AircraftState.h"
+#include "state/StartValues.h"
+#include "tracking/TrackingServer.h"
+
+namespace veltrim::controls {
+class ControlFunctions;
+}
+namespace veltrim::simlink {
+class ModuleLink;
+class ControlsWriter;
+}  // namespace veltrim::simlink
+
+namespace veltrim::tracking {
+
+inline constexpr int kTrackIntervalMs = 5000;
+
+// What the tick needs of the window it runs in.
+class TrackingWindow {
+ public:
+  virtual ~TrackingWindow() = default;
+  // The check mark of Settings "Flight Tracking Enabled", read on every tick.
+  virtual bool TrackingChecked() const = 0;
+  // Switches tmrTrack off.
+  virtual void StopTrackingTimer() = 0;
+};
+
+struct TrackingContext {
+  simlink::ModuleLink& link;
+  simlink::ControlsWriter& controlsWriter;  // the batch path
+  controls::ControlFunctions& functions;    // the dispatch path
+  state::AircraftState& aircraft;
+  const state::StartValues& start;
+  base::StatusSink& status;
+  TrackingWindow& window;
+  // One state read, with the engine start sound's step after it.
+  std::function<void()> readSimulatorState;
+};
+
+class TrackingCycle {
+ public:
+  explicit TrackingCycle(TrackingContext context) : context_(std::move(context)) {}
+
+  // Where the reports go (from the settings file).
+  void SetServer(TrackingServer server) { server_ = std::move(server); }
+  const TrackingServer& Server() const { return server_; }
+
+  // One tick of tmrTrack.
+  void tmrTrack_Timer();
+
+  // Set on the first tick whose probe succeeds, never cleared.
+  bool ReachedBefore() const { return reachedBefore_; }
+
+ private:
+  void ReportAndApply(const std::string& query);
+
+  TrackingContext context_;
+  TrackingServer server_;
+  bool reachedBefore_ = false;
+};
+
+}  // namespace veltrim::tracking

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/NumericRules.h"
+#include "joystick/StickEvents.h"
+
+namespace veltrim::joystick {
+namespace {
+
+std::vector<std::string> readBack(const std::string& text, bool* whole = nullptr) {
+  std::vector<std::string> events;
+  const bool all = ReadStickEvents(text, [&events](const StickEvent& e) {
+    events.push_back(std::string(1, e.kind == '\0' ? '?' : e.kind) + std::to_string(e.function) + "=" +
+                     num::formatSingle(e.value));
+  });
+  if (whole != nullptr) *whole = all;
+  return events;
+}
+
+TEST(StickEventsTest, ReadingStopsSilentlyAtTheFirstEventThatIsNotNumbers) {
+  struct ReadCase {
+    std::string text;
+    std::vector<std::string> events;
+    bool whole;
+  };
+  const std::vector<ReadCase> cases = {
+      {"", {}, true},
+      {"A 13 -16383 P 46 1 ", {"A13=-16383", "P46=1"}, true},
+      // An empty value (an axis without a conversion) ends the reading there.
+      {"T 5 1 A 22  P 46 1 ", {"T5=1"}, false},
+      {"E 12 x P 46 1 ", {}, false},
+      {"E 1e 4 ", {}, false},
+      {"A 40000 1 ", {}, false},  // beyond a function code's range
+      {"P 46 1", {}, false},      // no closing blank
+      // Function codes round half to even; unknown kinds are axis values.
+      {"E 2.5 -4 EE 3.5 2 ", {"E2=-4", "?4=2"}, true},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool whole = false;
+    EXPECT_EQ(readBack(c.text, &whole), c.events);
+    EXPECT_EQ(whole, c.whole);
+  }
+}
+
+TEST(StickEventsTest, WrittenEventsReadBackUnderTheRegionalSeparator) {
+  num::setRegionalDecimalSeparator(",");
+  std::string text;
+  AppendStickEvent(text, 'A', 87, 20.0 * 16384 / 32767);
+  AppendStickEvent(text, 'A', 22, std::nullopt);
+  AppendStickEvent(text, 'P', 46, 1.0);
+  const std::vector<std::string> events = readBack(text);
+  num::setRegionalDecimalSeparator(".");
+  EXPECT_EQ(text, "A 87 10,0003051850948 A 22  P 46 1 ");
+  EXPECT_EQ(events, (std::vector<std::string>{"A87=10,00031"}));
+  EXPECT_EQ(ButtonEventValue(3065, 0), 0.0f);
+  EXPECT_EQ(ButtonEventValue(46, 1), 1.0f);
+}
+
+}  // namespace
+}  // namespace veltrim::joystick

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/SdlGameControllers.h"
+#include "platform/VirtualJoystickScript.h"
+#include "support/TempFolder.h"
+
+namespace veltrim::platform {
+namespace {
+
+std::size_t threadCount() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                 std::filesystem::directory_iterator()));
+}
+
+// The SDL layer playing a script of virtual controllers: SDL's virtual
+// joysticks stand in for real ones (this machine has none).
+class SdlGameControllersTest : public testing::Test {
+ protected:
+  ~SdlGameControllersTest() override { unsetenv("VELTRIM_TEST_JOYSTICK_SCRIPT"); }
+  void script(const std::string& text) {
+    const std::string path = folder.file("moves.txt");
+    test::TempFolder::write(path, text);
+    setenv("VELTRIM_TEST_JOYSTICK_SCRIPT", path.c_str(), 1);
+  }
+  test::TempFolder folder;
+};
+
+TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
+  script(
+      "attach 6 12 1   # a stick\n"
+      "attach 2 2\n"
+      "axis 0 0 -32768\n"
+      "axis 0 1 32767\n"
+      "axis 0 2 0\n"
+      "axis 0 3 -1\n"
+      "axis 0 4 100\n"
+      "axis 0 5 -100\n"
+      "button 0 11 1\n"
+      "hat 0 0 3\n"  // up and right
+      "wait 1\n"
+      "button 0 11 0\n"
+      "axis 1 1 1000\n");
+  const std::size_t threadsBefore = threadCount();
+  SdlGameControllers controllers;
+  int count = 0;
+  std::string error;
+  ASSERT_TRUE(controllers.countAttached(count, error)) << error;
+  EXPECT_EQ(count, 2);
+  const ControllerHandle stick = controllers.open(0, error);
+  const ControllerHandle second = controllers.open(1, error);
+  ASSERT_NE(stick, 0u) << error;
+  ASSERT_NE(second, 0u) << error;
+  EXPECT_EQ(threadCount(), threadsBefore);  // the program starts no threads, nor does SDL for it
+
+  JoystickState state;
+  ASSERT_TRUE(controllers.read(stick, state));
+  EXPECT_EQ(state.X, 0);
+  EXPECT_EQ(state.Y, 65535);
+  EXPECT_EQ(state.Sliders[0], 32768);  // SDL's third axis is the first slider
+  EXPECT_EQ(state.Rz, 32767);          // and its fourth Rz
+  EXPECT_EQ(state.Z, 32868);
+  EXPECT_EQ(state.Rx, 32668);
+  EXPECT_EQ(state.Ry, 0);  // lacking: 0
+  EXPECT_EQ(state.Buttons[11], kButtonPressed);
+  EXPECT_EQ(state.Buttons[0], 0);
+  EXPECT_EQ(state.Hats[0], 4500u);
+  EXPECT_EQ(state.Hats[1], kHatCentred);
+
+  ASSERT_TRUE(controllers.read(stick, state));  // the second read plays the moves after the wait
+  EXPECT_EQ(state.Buttons[11], 0);
+  ASSERT_TRUE(controllers.read(second, state));
+  EXPECT_EQ(state.Y, 33768);
+
+  controllers.closeAll();
+  EXPECT_FALSE(controllers.read(stick, state));
+}
+
+TEST(VirtualJoystickScriptTest, LinesThatCannotBeReadAreNamed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"axis 0 0 5\n", "line 1: no controller attached"},
+      {"attach 2 2\naxis 0 2 5\n", "line 2: number out of range"},
+      {"attach 2 2\nbutton 0 1 2\n", "line 2: number out of range"},
+      {"attach 2 0\nbutton 0 0 1\n", "line 2: the controller has no button"},
+      {"attach 2 2\nwait 3\nattach 1 1\n", "line 3: attach after a wait"},
+      {"attach 2 2 1 9\n", "line 1: unexpected \"9\""},
+      {"jump 3\n", "line 1: unknown command \"jump\""},
+      {"attach 9 2\n", "line 1: number out of range"},
+  };
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(text);
+    try {
+      ParseVirtualJoystickScript(text);
+      ADD_FAILURE() << "read";
+    } catch (const VirtualJoystickScriptError& error) {
+      EXPECT_EQ(std::string(error.what()), "joystick script " + reason);
+    }
+  }
+  const VirtualJoystickScript script = ParseVirtualJoystickScript("attach 4 8\n\n# rest\nwait 2\naxis 0 1 -5\n");
+  ASSERT_EQ(script.moves.size(), 1u);
+  EXPECT_EQ(script.moves[0].atRead, 3u);
+}
+
+}  // namespace
+}  // namespace veltrim::platform

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "RegionalSeparator.h"
+#include "controls/ControlFunctions.h"
+#include "platform/CurlHttpClient.h"
+#include "support/ConnectedStandIn.h"
+#include "support/NetworkDoubles.h"
+#include "support/TrackStandIn.h"
+#include "tracking/TrackingRequest.h"
+
+namespace veltrim {
+namespace {
+
+using tracking::SendTrackingRequest;
+
+constexpr const char* kLatitudeCommand = R"([{"code":"1200","value":52.3}])";
+constexpr std::uint32_t kLatitude = 0x0564;
+
+class TrackingRequestTest : public testing::Test {
+ protected:
+  bool Send(const std::string& url, const std::string& query) { return SendTrackingRequest(url, query, targets); }
+  test::RegionalSeparator point{"."};
+  test::ConnectedStandIn sim;
+  controls::ControlFunctions functions{sim.objects.ControlContext()};
+  tracking::ServerCommandTargets targets{sim.objects.link, sim.objects.controlsWriter, functions, sim.status, 8, "."};
+};
+
+TEST_F(TrackingRequestTest, GetOfTheQueryWithItsHeaderAndTimeOuts) {
+  test::HttpClientDouble http;
+  EXPECT_TRUE(Send("http://127.0.0.1:8470/public/flightdata", "?plane=x&lat=1"));
+  ASSERT_EQ(http.requests.size(), 1u);
+  const platform::HttpGetRequest& request = http.requests[0];
+  EXPECT_EQ(request.url, "http://127.0.0.1:8470/public/flightdata?plane=x&lat=1");
+  EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{
+                                 {"Content-Type", "application/x-www-form-urlencoded"}}));
+  EXPECT_EQ(request.timeouts.resolveMs, 1000u);
+  EXPECT_EQ(request.timeouts.connectMs, 5000u);
+  EXPECT_EQ(request.timeouts.sendMs, 5000u);
+  EXPECT_EQ(request.timeouts.receiveMs, 5000u);
+}
+
+TEST_F(TrackingRequestTest, TheStandInGetsTheQueryAndItsListIsApplied) {
+  test::TrackStandIn track(kLatitudeCommand);
+  EXPECT_TRUE(Send(track.url(), "?plane=Cub&lat=52%2E3"));
+  const auto queries = track.queries();
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(queries[0].method, "GET");
+  EXPECT_EQ(queries[0].target, "/public/flightdata?plane=Cub&lat=52%2E3");
+  ASSERT_EQ(sim.journal().size(), 1u);
+  EXPECT_EQ(sim.journal()[0].offset, kLatitude);
+}
+
+TEST_F(TrackingRequestTest, TheReplyBodyCountsWhateverTheHttpStatus) {
+  test::TrackStandIn track(kLatitudeCommand, 500);
+  EXPECT_TRUE(Send(track.url(), "?plane=x"));
+  EXPECT_EQ(sim.journal().size(), 1u);
+}
+
+TEST_F(TrackingRequestTest, NoReplyShowsTheFailureAndAppliesNothing) {
+  test::TrackStandIn track(kLatitudeCommand);
+  track.stop();  // the port is now closed: the connection is refused
+  EXPECT_FALSE(Send(track.url(), "?plane=x"));
+  EXPECT_EQ(sim.status.last(2).rfind("SendTrackingRequest ", 0), 0u) << sim.status.last(2);
+  EXPECT_TRUE(sim.journal().empty());
+}
+
+TEST_F(TrackingRequestTest, AnOverlongReplyCountsAsNoReply) {
+  test::TrackStandIn track("[" + std::string(platform::CurlHttpClient::kMaxReplyBytes, ' ') + "]");
+  EXPECT_FALSE(Send(track.url(), "?plane=x"));
+  EXPECT_EQ(sim.status.last(2), "SendTrackingRequest the reply is too long");
+}
+
+}  // namespace
+}  // namespace veltrim
