@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+#include "joystick/AssignmentList.h"
+#include "joystick/AxisConversion.h"
+
+namespace veltrim::joystick {
+namespace {
+
+std::vector<std::pair<std::string, std::int16_t>> rowsOf(const AssignmentList& list) {
+  std::vector<std::pair<std::string, std::int16_t>> rows;
+  for (const AssignmentRow& row : list.rows) rows.emplace_back(row.text, row.code);
+  return rows;
+}
+
+using Rows = std::vector<std::pair<std::string, std::int16_t>>;
+
+TEST(AssignmentListTest, RecordsInTheirForms) {
+  const std::string content =
+      "Gear up/down,64\r\n"
+      "  \"Flaps, one notch down\" , 54\r\n"  // quoted text holds a comma; blanks around fields
+      "\r\n"
+      "Pause on/off,106\n"                    // a line ended by LF alone
+      "Strobe,111,Nav lights,137\r\n"         // two records on one line
+      "\"Negative\",-5";                       // the last line without its line end
+  EXPECT_EQ(rowsOf(ParseAssignmentList(content, CommentRecords::Skip)),
+            (Rows{{"Gear up/down", 64}, {"Flaps, one notch down", 54}, {"Pause on/off", 106},
+                  {"Strobe", 111}, {"Nav lights", 137}, {"Negative", -5}}));
+}
+
+TEST(AssignmentListTest, CommentRecordsGiveNoRowExceptInTheEncoderList) {
+  const std::string content = "\"# Lights\",0\r\n#Landing,84\r\nLanding lights on/off,84\r\n";
+  EXPECT_EQ(rowsOf(ParseAssignmentList(content, CommentRecords::Skip)), (Rows{{"Landing lights on/off", 84}}));
+  EXPECT_EQ(rowsOf(ParseAssignmentList(content, CommentRecords::Keep)),
+            (Rows{{"# Lights", 0}, {"#Landing", 84}, {"Landing lights on/off", 84}}));
+  EXPECT_EQ(CommentRuleOf("encoder.txt"), CommentRecords::Keep);
+  EXPECT_EQ(CommentRuleOf("butsort.txt"), CommentRecords::Skip);
+}
+
+TEST(AssignmentListTest, UnreadableRecordsAreLeftOutAndNamed) {
+  const AssignmentList list = ParseAssignmentList(
+      "Good,1\r\nWord,abc\r\nToo large,40000\r\nFraction,1.5\r\nAlso good,2\r\nNo code", CommentRecords::Skip);
+  EXPECT_EQ(rowsOf(list), (Rows{{"Good", 1}, {"Also good", 2}}));
+  ASSERT_EQ(list.problems.size(), 4u);
+  EXPECT_EQ(list.problems[0], "line 2: \"abc\" is not a function code");
+  EXPECT_EQ(list.problems[3], "line 6: \"No code\" has no function code");
+}
+
+TEST(AssignmentListTest, TextIsWindows1252) {
+  const AssignmentList list = ParseAssignmentList("Heading \xB0,7\r\n", CommentRecords::Skip);
+  ASSERT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.rows[0].text, "Heading \xC2\xB0");
+}
+
+// The lists that come with the program: every record reads, no code is offered
+// twice, and every function an axis can carry has a value for the axis to send.
+TEST(AssignmentListTest, ShippedListsReadCleanly) {
+  for (const char* name : {kAnalogListFile, kSwitchListFile, kButtonListFile, kEncoderListFile}) {
+    SCOPED_TRACE(name);
+    const AssignmentList list =
+        ReadAssignmentList(AssignmentListPath(test::kProgramDir, name), CommentRuleOf(name));
+    EXPECT_TRUE(list.problems.empty()) << list.problems.front();
+    EXPECT_GT(list.rows.size(), 30u);
+    std::set<std::int16_t> codes;
+    for (const AssignmentRow& row : list.rows) {
+      EXPECT_TRUE(codes.insert(row.code).second) << "code " << row.code << " twice";
+      EXPECT_FALSE(row.text.empty());
+      EXPECT_FALSE(row.text.starts_with('#')) << row.text;
+    }
+  }
+  const AssignmentList axes =
+      ReadAssignmentList(AssignmentListPath(test::kProgramDir, kAnalogListFile), CommentRecords::Skip);
+  for (const AssignmentRow& row : axes.rows) {
+    EXPECT_TRUE(AxisToValue(row.code, 16383).has_value()) << row.text;
+  }
+}
+
+}  // namespace
+}  // namespace veltrim::joystick
