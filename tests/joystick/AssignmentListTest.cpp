@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "TestPaths.h"
+#include "controls/FunctionTableCases.h"
 #include "joystick/AssignmentList.h"
 #include "joystick/AxisConversion.h"
 
 namespace veltrim::joystick {
 namespace {
+
+AssignmentList shippedList(const char* name) {
+  return ReadAssignmentList(AssignmentListPath(test::kProgramDir, name), CommentRuleOf(name));
+}
 
 std::vector<std::pair<std::string, std::int16_t>> rowsOf(const AssignmentList& list) {
   std::vector<std::pair<std::string, std::int16_t>> rows;
@@ -56,13 +61,12 @@ TEST(AssignmentListTest, TextIsWindows1252) {
   EXPECT_EQ(list.rows[0].text, "Heading \xC2\xB0");
 }
 
-// The lists that come with the program: every record reads, no code is offered
-// twice, and every function an axis can carry has a value for the axis to send.
+// The lists that come with the program: every record reads and no code is
+// offered twice.
 TEST(AssignmentListTest, ShippedListsReadCleanly) {
   for (const char* name : {kAnalogListFile, kSwitchListFile, kButtonListFile, kEncoderListFile}) {
     SCOPED_TRACE(name);
-    const AssignmentList list =
-        ReadAssignmentList(AssignmentListPath(test::kProgramDir, name), CommentRuleOf(name));
+    const AssignmentList list = shippedList(name);
     EXPECT_TRUE(list.problems.empty()) << list.problems.front();
     EXPECT_GT(list.rows.size(), 30u);
     std::set<std::int16_t> codes;
@@ -72,11 +76,33 @@ TEST(AssignmentListTest, ShippedListsReadCleanly) {
       EXPECT_FALSE(row.text.starts_with('#')) << row.text;
     }
   }
-  const AssignmentList axes =
-      ReadAssignmentList(AssignmentListPath(test::kProgramDir, kAnalogListFile), CommentRecords::Skip);
-  for (const AssignmentRow& row : axes.rows) {
-    EXPECT_TRUE(AxisToValue(row.code, 16383).has_value()) << row.text;
+}
+
+// Every function the lists offer does something the simulator sees, with the
+// value its input sends (an axis in mid travel, a switch turned on), except the
+// first row of each list, "No function".
+TEST(AssignmentListTest, ShippedAxisAndSwitchFunctionsReachTheSimulator) {
+  test::FunctionTables tables;
+  const auto run = [&](char table, const AssignmentRow& row, float value) {
+    SCOPED_TRACE(row.text);
+    tables.Reset();
+    auto& radio = tables.aircraft.RadioValues;
+    radio[1] = 118.25f;
+    radio[2] = 110.5f;
+    radio[3] = 111.5f;
+    radio[4] = 350;
+    radio[8] = 120.4f;
+    for (std::size_t standby = 13; standby <= 16; ++standby) radio[standby] = 115.1f;
+    tables.Run(table, row.code, value);
+    EXPECT_TRUE(tables.Reports().empty());
+    EXPECT_EQ(tables.sim.journal().empty(), row.text == "No function");
+  };
+  for (const AssignmentRow& row : shippedList(kAnalogListFile).rows) {
+    const std::optional<double> value = AxisToValue(row.code, 16383);
+    ASSERT_TRUE(value.has_value()) << row.text << ": an axis has no value for it";
+    run('A', row, static_cast<float>(*value));
   }
+  for (const AssignmentRow& row : shippedList(kSwitchListFile).rows) run('T', row, 1.0f);
 }
 
 }  // namespace
