@@ -16,11 +16,6 @@
 namespace veltrim::controls {
 namespace {
 
-using simlink::AutopilotWriter;
-using simlink::ControlsWriter;
-using simlink::EngineWriter;
-using simlink::OptionsWriter;
-using simlink::RadioWriter;
 using state::AircraftState;
 
 constexpr Element kAdf1 = RadioValue(4);

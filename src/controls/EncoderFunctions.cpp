@@ -14,9 +14,6 @@
 namespace veltrim::controls {
 namespace {
 
-using simlink::AutopilotWriter;
-using simlink::OptionsWriter;
-using simlink::RadioWriter;
 using state::AircraftState;
 
 constexpr double kComFineStep = 0.02;  // MHz
