@@ -13,7 +13,10 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       autopilotWriter(link),
       radioWriter(link),
       engineStartSound(aircraft, start, engineWriter),
-      controlFunctions(ControlContext()) {}
+      controlFunctions(ControlContext()),
+      stickEvents(controlFunctions),
+      sticks({platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
+             start.CockpitFolder) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,     controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,
