@@ -36,6 +36,7 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 Application::Application()
     : objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
+  window_.SetJoystickInput(&objects_.sticks);
   exitRequest_ = std::make_unique<ExitRequest>();
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, window_.exitButton, &QPushButton::click);
 }
@@ -70,8 +71,8 @@ void Application::Form_Load() {
   StartSimulatorLink();
   QApplication::restoreOverrideCursor();
 
-  objects_.start.PollTickCount = 0;
-  window_.tmrTicks->start();  // the poll-period measurement connects to it with the joystick input
+  objects_.sticks.PollTickCount = 0;
+  window_.tmrTicks->start();  // measures the poll period
 }
 
 void Application::StartSimulatorLink() {

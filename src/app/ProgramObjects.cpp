@@ -12,7 +12,11 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       optionsWriter(link),
       autopilotWriter(link),
       radioWriter(link),
-      engineStartSound(aircraft, start, engineWriter) {}
+      engineStartSound(aircraft, start, engineWriter),
+      controlFunctions(ControlContext()),
+      stickEvents(controlFunctions),
+      sticks({platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
+             start.CockpitFolder) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,     controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,

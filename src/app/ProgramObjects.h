@@ -1,7 +1,8 @@
 #pragma once
 // The one owner of the program's long-lived objects: the link to the simulator's
 // module, the five writers, the aircraft state with the bulk reads' buffers, the
-// start values and the engine start sound with its player. Built when the program
+// start values, the engine start sound with its player, the control functions
+// over all of them and the joystick input with its sticks. Built when the program
 // starts and handed by reference to whatever needs a part of it; Exit releases
 // what the shutdown names, in its order.
 #include <functional>
@@ -9,6 +10,9 @@
 
 #include "base/StatusSink.h"
 #include "controls/ControlContext.h"
+#include "controls/ControlFunctions.h"
+#include "joystick/JoystickInput.h"
+#include "joystick/StickEvents.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -19,6 +23,7 @@
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/StartValues.h"
+#include "windows/StickPollTimers.h"
 
 namespace veltrim::app {
 
@@ -48,6 +53,12 @@ struct ProgramObjects {
   simlink::AutopilotWriter autopilotWriter;
   simlink::RadioWriter radioWriter;
   sound::EngineStartSound engineStartSound;
+  // Where the sticks and the server's commands end.
+  controls::ControlFunctions controlFunctions;
+  // Joystick input: the polls' event texts go to the control functions.
+  joystick::StickEventDispatcher stickEvents;
+  windows::StickPollTimers stickTimers;
+  joystick::JoystickInput sticks;
 };
 
 }  // namespace veltrim::app

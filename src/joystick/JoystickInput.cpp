@@ -56,9 +56,9 @@ platform::ControllerHandle ControllerSetup::StickDevice(int stickNumber) const {
   return StickDevices[static_cast<std::size_t>(stickNumber)];
 }
 
-JoystickInput::JoystickInput(Services services, std::string cockpitFolder)
+JoystickInput::JoystickInput(Services services, const std::string& cockpitFolder)
     : services_(services),
-      cockpitFolder_(std::move(cockpitFolder)),
+      cockpitFolder_(cockpitFolder),
       JoystickSetup(services.controllers, services.messages, services.status) {}
 
 JoystickInput::~JoystickInput() {

@@ -55,8 +55,9 @@ class JoystickInput {
     StickEventSink& events;
     PollTimers& timers;
   };
-  // cockpitFolder ends in "/"; the stick files lie in its "stick" folder.
-  JoystickInput(Services services, std::string cockpitFolder);
+  // cockpitFolder ends in "/" (the stick files lie in its "stick" folder); it is
+  // read at every set-up and must outlive the joystick input.
+  JoystickInput(Services services, const std::string& cockpitFolder);
   ~JoystickInput();
   JoystickInput(const JoystickInput&) = delete;
   JoystickInput& operator=(const JoystickInput&) = delete;
@@ -101,7 +102,7 @@ class JoystickInput {
 
  private:
   Services services_;
-  std::string cockpitFolder_;
+  const std::string& cockpitFolder_;
   ControllerSetup JoystickSetup;
   std::array<std::unique_ptr<Stick>, kMaxSticks> sticks_{};
   int pollCount_ = 0;  // sticks 0 to pollCount_ - 1 have running timers

@@ -25,7 +25,6 @@ struct StartValues {
   std::string DecimalSeparator;          // the user's regional decimal separator
 
   std::array<std::int16_t, 5> EnginePan{};  // pan of each engine's start sound, 1 to 4 used
-  std::int16_t PollTickCount = 0;           // measuring ticks done by the tick timer
   std::int16_t JoysticksOnSetting = 0;      // "JoysticksOn" of the settings file
   std::int16_t SoundDeviceId = 1;           // sound device number, counted from 1
 

@@ -23,7 +23,9 @@
 #include "base/NumericRules.h"
 #include "base/ProgramFolder.h"
 #include "base/TextHelpers.h"
+#include "joystick/JoystickInput.h"
 #include "platform/FileChecks.h"
+#include "platform/Services.h"
 #include "windows/AboutWindow.h"
 #include "windows/Logo.h"
 #include "windows/SelectComboIndex.h"
@@ -90,6 +92,11 @@ QPalette ordinaryColours() {
   QPalette colours = QApplication::palette();
   colours.setResolveMask(~QPalette::ResolveMask{0});
   return colours;
+}
+
+// The whole number a box holds (its filter keeps it one).
+std::int16_t boxNumber(const QLineEdit* box) {
+  return static_cast<std::int16_t>(num::leadingNumber(box->text().toStdString()));
 }
 
 void fillStickChooser(QComboBox& chooser, int count) {
@@ -175,9 +182,12 @@ void MainWindow::BuildControls() {
   cmdStick->setEnabled(false);
   connect(txtSticks, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
   connect(txtPoll, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
+  connect(chkStick, &QCheckBox::toggled, this, [this] { chkStick_Click(); });
+  connect(cmdStick, &QPushButton::clicked, this, [this] { cmdStick_Click(); });
 
   tmrTicks = new QTimer(joystickFrame);
   tmrTicks->setInterval(kTickIntervalMs);
+  connect(tmrTicks, &QTimer::timeout, this, [this] { tmrTicks_Timer(); });
   tmrTrack = new QTimer(this);
   tmrTrack->setInterval(kTrackIntervalMs);
 
@@ -285,9 +295,6 @@ void MainWindow::ShowSettings(const ProgramSettings& settings) {
 }
 
 ProgramSettings MainWindow::CurrentSettings() const {
-  const auto boxNumber = [](const QLineEdit* box) {
-    return static_cast<std::int16_t>(num::leadingNumber(box->text().toStdString()));
-  };
   ProgramSettings settings;
   settings.Joysticks = boxNumber(txtSticks);
   settings.JoysticksOn = chkStick->isChecked() ? 1 : 0;
@@ -401,11 +408,63 @@ void MainWindow::Help_Click(int index) {
 
 void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
 
-// Puts the saved joystick switch on its check box, so that Exit saves what the
-// settings file said.
 void MainWindow::SetChkStickValue(bool on) {
-  const QSignalBlocker quiet(chkStick);
-  chkStick->setChecked(on);
+  if (chkStick->isChecked() == on) {
+    chkStick_Click();
+  } else {
+    chkStick->setChecked(on);  // the change runs the handler
+  }
+}
+
+// Checked: every detected stick is set up anew from its stick file and the
+// sticks below the count are polled. Unchecked: every stick is dropped.
+void MainWindow::chkStick_Click() {
+  if (sticks_ == nullptr) return;
+  if (chkStick->isChecked()) {
+    std::int16_t count = boxNumber(txtSticks);
+    if (!sticks_->InitJoystick(count)) {
+      chkStick->setChecked(false);  // its handler drops what there is
+      return;
+    }
+    if (count != boxNumber(txtSticks)) {
+      // Fewer attached than asked for: the count follows, input stays on.
+      const QSignalBlocker quiet(txtSticks);
+      txtSticks->setText(QString::number(count));
+      fillStickChooser(*cboStick, count);
+    }
+  }
+  if (chkStick->isChecked()) {
+    StartAllSticks();
+    cmdStick->setEnabled(true);
+  } else {
+    cmdStick->setEnabled(false);
+    KillAllSticks();
+  }
+}
+
+void MainWindow::StartAllSticks() {
+  if (sticks_ != nullptr) {
+    sticks_->StartAllSticks(boxNumber(txtSticks), static_cast<std::uint32_t>(boxNumber(txtPoll)));
+  }
+}
+
+void MainWindow::KillAllSticks() {
+  if (sticks_ != nullptr) sticks_->KillAllSticks();
+}
+
+// The chosen row's stick ("1" is stick 0); a typed text that names no row, or a
+// stick that is not set up, opens nothing.
+void MainWindow::cmdStick_Click() {
+  if (sticks_ == nullptr || !stickSetupOpener_) return;
+  const int row = cboStick->findText(cboStick->currentText().trimmed(), Qt::MatchExactly);
+  if (row < 0) return;
+  if (joystick::Stick* stick = sticks_->StickForms(row)) stickSetupOpener_(*stick);
+}
+
+void MainWindow::tmrTicks_Timer() {
+  if (sticks_ != nullptr) {
+    sticks_->tmrTicks_Timer(platform::clock().tickCount(), static_cast<std::uint32_t>(boxNumber(txtPoll)));
+  }
 }
 
 void MainWindow::txtSticks_Change() {

@@ -23,6 +23,11 @@ class QMenu;
 class QPushButton;
 class QTimer;
 
+namespace veltrim::joystick {
+class JoystickInput;
+class Stick;
+}  // namespace veltrim::joystick
+
 namespace veltrim::windows {
 
 class AboutWindow;
@@ -71,10 +76,22 @@ class MainWindow final : public QMainWindow, public base::StatusSink {
   void Settings_Click(int index);
   void Help_Click(int index);
   void Image1_Click();
-  // Puts the saved joystick switch on its check box without running its handler.
-  void SetChkStickValue(bool on);
   void txtSticks_Change();
   void txtPoll_Change();
+
+  // The joystick input that the joystick controls switch (the application's).
+  void SetJoystickInput(joystick::JoystickInput* input) { sticks_ = input; }
+  // What "Stick setup..." does with the chosen stick (shows its setup dialog);
+  // without one it does nothing.
+  void SetStickSetupOpener(std::function<void(joystick::Stick&)> opener) { stickSetupOpener_ = std::move(opener); }
+  // Puts the saved joystick switch on its check box so that the switch's handler
+  // runs exactly once, for that value.
+  void SetChkStickValue(bool on);
+  void chkStick_Click();
+  void StartAllSticks();
+  void KillAllSticks();
+  void cmdStick_Click();
+  void tmrTicks_Timer();
 
   // The live settings other parts read when they act.
   bool AircraftSoundChecked() const;
@@ -140,6 +157,8 @@ class MainWindow final : public QMainWindow, public base::StatusSink {
   AboutWindow* about_ = nullptr;
   bool unloadingByProgram_ = false;
   std::function<void()> exitHandler_;
+  joystick::JoystickInput* sticks_ = nullptr;
+  std::function<void(joystick::Stick&)> stickSetupOpener_;
   std::string trackingPageAddress_ = kTrackingPageAddress;
 };
 

@@ -20,7 +20,7 @@ namespace {
 // 2 is a switch of function 0.
 class JoystickInputTest : public testing::Test {
  protected:
-  JoystickInputTest() {
+  JoystickInputTest() : cockpitFolder(folder.path() + "/") {
     std::filesystem::create_directories(cockpit() + "stick");
     for (int n = 0; n < 9; ++n) writeStickFile(n);
   }
@@ -39,12 +39,13 @@ class JoystickInputTest : public testing::Test {
   JoystickInput& input() {
     if (!input_) {
       input_ = std::make_unique<JoystickInput>(
-          JoystickInput::Services{controllers, clock, messages, status, events, timers}, cockpit());
+          JoystickInput::Services{controllers, clock, messages, status, events, timers}, cockpitFolder);
     }
     return *input_;
   }
 
   test::TempFolder folder;
+  const std::string cockpitFolder;
   test::ScriptedGameControllers controllers;
   test::ManualClock clock;
   test::MessageRecorder messages;
