@@ -1,0 +1,143 @@
+#include "windows/ExtraButtonsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "controls/KeyCodes.h"
+#include "windows/ActivityMark.h"
+#include "windows/FunctionList.h"
+#include "windows/KeyBox.h"
+#include "windows/SetupDialogLook.h"
+
+namespace veltrim::windows {
+namespace {
+
+constexpr int kDialogWidth = 420;
+constexpr int kDialogHeight = 252;
+constexpr int kRowsPerColumn = 4;
+constexpr int kColumnWidth = 136;
+constexpr int kRowHeight = 24;
+
+}  // namespace
+
+ExtraButtonsDialog::ExtraButtonsDialog(joystick::StickAssignment& assignment,
+                                       const joystick::AssignmentList& buttons, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      assignment_(assignment) {
+  setObjectName(QStringLiteral("frmCMore"));
+  UseSetupDialogBackground(*this);
+  setFixedSize(kDialogWidth, kDialogHeight);
+
+  buttonsFrame = new QGroupBox(QStringLiteral("Buttons"), this);
+  buttonsFrame->setGeometry(6, 4, kDialogWidth - 12, 206);
+  for (int column = 0; column < 3; ++column) {
+    const int left = 8 + column * kColumnWidth;
+    activeHeaders[column] = new QLabel(QStringLiteral("Active"), buttonsFrame);
+    activeHeaders[column]->setGeometry(left, 18, 40, 16);
+    nameHeaders[column] = new QLabel(QStringLiteral("Name"), buttonsFrame);
+    nameHeaders[column]->setGeometry(left + 40, 18, 60, 16);
+  }
+  for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
+    const int left = 8 + (k / kRowsPerColumn) * kColumnWidth;
+    const int top = Twips(600) - 2 + (k % kRowsPerColumn) * Twips(480);
+    shpOnOff[k] = new ActivityMark(buttonsFrame);
+    shpOnOff[k]->setGeometry(left + 10, top + 6, 10, 10);
+    optSwitches[k] = new QRadioButton(QStringLiteral("Button %1").arg(k + 5), buttonsFrame);
+    optSwitches[k]->setGeometry(left + 40, top, 90, kRowHeight);
+  }
+  chkKeyBtn = new QCheckBox(QStringLiteral("Send Key"), buttonsFrame);
+  chkKeyBtn->setGeometry(8, 172, 84, kRowHeight);
+  cboButtons = new QComboBox(buttonsFrame);
+  cboButtons->setGeometry(96, 172, 300, kRowHeight);
+  txtKeyBtn = new KeyBox(buttonsFrame);
+  txtKeyBtn->setGeometry(96, 172, 300, kRowHeight);
+  txtKeyBtn->hide();
+
+  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdCancel->setGeometry(kDialogWidth - 176, kDialogHeight - 34, 80, 26);
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setGeometry(kDialogWidth - 88, kDialogHeight - 34, 80, 26);
+  cmdOK->setDefault(true);
+
+  FillFunctionList(*cboButtons, buttons);
+
+  for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
+    connect(optSwitches[k], &QRadioButton::toggled, this, [this, k](bool on) {
+      if (on) optSwitches_Click(k);
+    });
+  }
+  connect(chkKeyBtn, &QCheckBox::toggled, this, [this] { chkKeyBtn_Click(); });
+  connect(cboButtons, &QComboBox::activated, this, [this] { cboButtons_Click(); });
+  connect(txtKeyBtn, &KeyBox::keyCaptured, this, [this](CapturedKey key) { Form_KeyDown(key.vk, key.modifiers); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+int ExtraButtonsDialog::SelectedButton() const {
+  for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
+    if (optSwitches[k]->isChecked()) return k;
+  }
+  return -1;
+}
+
+void ExtraButtonsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Form_Activate();
+}
+
+void ExtraButtonsDialog::Form_Activate() {
+  setWindowTitle(QStringLiteral("Joystick #%1 setup - Assign 4 additional buttons").arg(MyID() + 1));
+  optSwitches[0]->setChecked(true);
+}
+
+void ExtraButtonsDialog::optSwitches_Click(int index) {
+  const std::int16_t function = assignment_.CodedButtons[index];
+  PositionListOnCode(*cboButtons, function);
+  const bool key = controls::IsKeyCode(function);
+  chkKeyBtn->setChecked(key);
+  cboButtons->setVisible(!key);
+  txtKeyBtn->setVisible(key);
+  if (key) txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(function)));
+}
+
+void ExtraButtonsDialog::chkKeyBtn_Click() {
+  const bool key = chkKeyBtn->isChecked();
+  const int k = SelectedButton();
+  if (key && k >= 0) txtKeyBtn->setText(QString::number(assignment_.CodedButtons[k]));
+  txtKeyBtn->setVisible(key);
+  cboButtons->setVisible(!key);
+}
+
+void ExtraButtonsDialog::cboButtons_Click() { StoreMoreButtonFunction(); }
+
+void ExtraButtonsDialog::StoreMoreButtonFunction() {
+  const int k = SelectedButton();
+  if (k < 0) return;
+  if (const auto code = ChosenCode(*cboButtons)) assignment_.CodedButtons[k] = *code;
+  ShowChosenRowAsTooltip(*cboButtons);
+}
+
+void ExtraButtonsDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
+  const std::int16_t code = controls::EncodeKeyCode(shift, vk);
+  const int k = SelectedButton();
+  if (k >= 0) assignment_.CodedButtons[k] = code;
+  txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(code)));
+}
+
+void ExtraButtonsDialog::cmdOK_Click() { hide(); }
+
+void ExtraButtonsDialog::cmdCancel_Click() { hide(); }
+
+void ExtraButtonsDialog::reject() { cmdCancel_Click(); }
+
+void ExtraButtonsDialog::ShowPollState(const joystick::StickPollState& poll) {
+  for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
+    shpOnOff[k]->SetLit(poll.ButtonLit[joystick::kButtonCount + k]);
+  }
+}
+
+}  // namespace veltrim::windows

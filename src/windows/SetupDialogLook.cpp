@@ -1,0 +1,43 @@
+#include "windows/SetupDialogLook.h"
+
+#include <QWidget>
+#include <limits>
+
+#include "base/TextHelpers.h"
+
+namespace veltrim::windows {
+namespace {
+
+constexpr std::int16_t kNoDecimals = 1;
+constexpr std::int16_t kNoNegative = 0;
+
+}  // namespace
+
+void UseSetupDialogBackground(QWidget& widget) {
+  QPalette colours = widget.palette();
+  colours.setColor(QPalette::Window, kSetupDialogBackground);
+  widget.setPalette(colours);
+  widget.setAutoFillBackground(true);
+}
+
+QString WholeNumberBoxText(const QString& text) {
+  // Each change of the box runs its filter again, until the text stays.
+  std::string current = text.toStdString();
+  for (;;) {
+    std::string filtered = base::FilterNumericText(current, kNoDecimals, kNoNegative);
+    if (filtered == current) break;
+    current = std::move(filtered);
+  }
+  const auto firstDigit = current.find_first_not_of('0');
+  constexpr int kLargest = std::numeric_limits<std::int16_t>::max();
+  const std::string digits = firstDigit == std::string::npos ? "0" : current.substr(firstDigit);
+  const bool tooLarge = digits.size() > 5 || std::stoi(digits) > kLargest;
+  return tooLarge ? QString::number(kLargest) : QString::fromStdString(current);
+}
+
+QString AccelerationBoxText(const QString& text) {
+  const bool number = !text.isEmpty() && !base::FilterNumericText(text.toStdString(), kNoDecimals, kNoNegative).empty();
+  return number ? WholeNumberBoxText(text) : QStringLiteral("1");
+}
+
+}  // namespace veltrim::windows
