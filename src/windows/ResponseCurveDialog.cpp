@@ -20,7 +20,7 @@ constexpr float kMargin = 350;
 constexpr float kStep = 25;
 constexpr float kMarkHalfSide = 40;
 constexpr float kFullScale = 32767;
-constexpr int kDialogWidth = 397;
+constexpr int kDialogWidth = 412;
 constexpr int kDialogHeight = 312;
 const QColor kDragColour(255, 0, 0);
 
@@ -103,6 +103,7 @@ void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::in
   m3_ = stick.m3();
   if (x_[3] != 0) {
     optMode[0]->setChecked(true);
+    optMode[0]->setFocus();
     x_[1] = 0;
     y_[1] = stick.y1();
     x_[4] = 100;
@@ -111,6 +112,7 @@ void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::in
     y_[4] = num::toSingle(static_cast<double>(x_[4] - x_[3]) * m3_ + y_[3]);
   } else {
     optMode[1]->setChecked(true);
+    optMode[1]->setFocus();
     x_[1] = 0;
     x_[3] = 100;
     x_[4] = 100;

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "controls/KeyCodes.h"
@@ -39,11 +40,12 @@ constexpr int kAxesPage = 0;
 
 // Client area of the dialog and of its parts, in pixels.
 constexpr int kDialogWidth = 366;
-constexpr int kDialogHeight = 302;
+constexpr int kDialogHeight = 318;
 constexpr int kRowHeight = 24;
 constexpr int kRowStep = Twips(480);  // the rows' tops lie 480 twips apart
 constexpr int kTitleWidth = 191;
 constexpr int kTitleHeight = 32;
+constexpr int kTitleShownWidth = 160;  // each tab shows the middle of its title picture
 
 const QString kMoreButtonsTip = QStringLiteral("If you have no switches, you can use up to 15 buttons");
 const std::array<QString, 4> kAxisCaptions = {QStringLiteral("X-Axis"), QStringLiteral("Y-Axis"),
@@ -55,14 +57,17 @@ const std::array<QString, 4> kButtonCaptions = {QStringLiteral("Button 1 "), QSt
 QPixmap tabTitle(const QString& text) {
   QPixmap picture(kTitleWidth, kTitleHeight);
   picture.fill(kSetupDialogBackground);
-  QPainter painter(&picture);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPointSize(10);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(picture.rect(), Qt::AlignCenter, text);
-  return picture;
+  {
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+  }
+  // Two tabs share the dialog's width, so each shows the middle of its picture.
+  return picture.copy((kTitleWidth - kTitleShownWidth) / 2, 0, kTitleShownWidth, kTitleHeight);
 }
 
 QLabel* header(const QString& text, QWidget* parent, int left, int top, int width = 70) {
@@ -94,7 +99,9 @@ StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const AssignmentLists
 
   pageTabs = new QTabWidget(this);
   pageTabs->setGeometry(4, 4, kDialogWidth - 8, kDialogHeight - 42);
-  pageTabs->setIconSize(QSize(kTitleWidth, kTitleHeight));
+  pageTabs->setIconSize(QSize(kTitleShownWidth, kTitleHeight));
+  pageTabs->setUsesScrollButtons(false);
+  pageTabs->tabBar()->setExpanding(true);
   auto* axesPage = new QWidget;
   auto* buttonsPage = new QWidget;
   UseSetupDialogBackground(*axesPage);
@@ -162,7 +169,7 @@ void StickSetupDialog::BuildAxesPage(QWidget* page) {
 
 void StickSetupDialog::BuildButtonsPage(QWidget* page) {
   buttonsFrame = new QGroupBox(QStringLiteral("Buttons/Switches"), page);
-  buttonsFrame->setGeometry(4, 2, kDialogWidth - 20, 216);
+  buttonsFrame->setGeometry(4, 2, kDialogWidth - 20, 226);
   activeHeader = header(QStringLiteral("Active"), buttonsFrame, 8, 18, 40);
   nameHeader = header(QStringLiteral("Name"), buttonsFrame, 50, 18);
   lblType = header(QStringLiteral("Type"), buttonsFrame, 170, 18);
@@ -176,6 +183,7 @@ void StickSetupDialog::BuildButtonsPage(QWidget* page) {
     OnOff[j] = new QCheckBox(QStringLiteral("On/Off switch"), buttonsFrame);
     OnOff[j]->setGeometry(160, top, 110, kRowHeight);
     txtAccBtn[j] = numberBox(buttonsFrame, 270, top, 56);
+    txtAccBtn[j]->setVisible(j == 0 || j == 2);  // buttons 2 and 4 take no acceleration
   }
   const int listTop = 38 + 4 * kRowStep + 2;
   chkKeyBtn = new QCheckBox(QStringLiteral("Send Key"), buttonsFrame);
