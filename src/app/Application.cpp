@@ -34,9 +34,13 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 }  // namespace
 
 Application::Application()
-    : objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }) {
+    : stickDialogs_(window_, base::ProgramFolder()),
+      objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
+  window_.SetStickSetupOpener(
+      [this](joystick::Stick& stick) { stickDialogs_.Open(stick, objects_.sticks.CockpitFolder()); });
+  objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
   exitRequest_ = std::make_unique<ExitRequest>();
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, window_.exitButton, &QPushButton::click);
 }

@@ -7,6 +7,7 @@
 #include "app/ExitRequest.h"
 #include "app/ProgramObjects.h"
 #include "windows/MainWindow.h"
+#include "windows/StickDialogs.h"
 
 namespace veltrim::app {
 
@@ -31,6 +32,7 @@ class Application {
 
   windows::MainWindow& window() { return window_; }
   ProgramObjects& objects() { return objects_; }
+  windows::StickDialogs& stickDialogs() { return stickDialogs_; }
 
  private:
   void ChooseCockpitFolder();
@@ -40,6 +42,8 @@ class Application {
   [[noreturn]] void EndOnLinkFailure(const std::string& statusText);
 
   windows::MainWindow window_;
+  // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
+  windows::StickDialogs stickDialogs_;
   ProgramObjects objects_;
   std::unique_ptr<ExitRequest> exitRequest_;
 };
