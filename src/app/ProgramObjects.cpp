@@ -4,7 +4,8 @@
 
 namespace veltrim::app {
 
-ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure)
+ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure,
+                               tracking::TrackingWindow& trackingWindow)
     : status(statusSink),
       link(std::move(onFatalLinkFailure)),
       controlsWriter(link, aircraft.EngineCount),
@@ -13,7 +14,9 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       autopilotWriter(link),
       radioWriter(link),
       engineStartSound(aircraft, start, engineWriter),
-      controlFunctions(ControlContext()) {}
+      controlFunctions(ControlContext()),
+      tracking({link, controlsWriter, controlFunctions, aircraft, start, status, trackingWindow,
+                [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,     controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,

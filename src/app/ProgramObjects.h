@@ -1,9 +1,10 @@
 #pragma once
 // The one owner of the program's long-lived objects: the link to the simulator's
 // module, the five writers, the aircraft state with the bulk reads' buffers, the
-// start values, the engine start sound with its player and the control functions
-// over all of them. Built when the program starts and handed by reference to
-// whatever needs a part of it; Exit releases what the shutdown names, in its order.
+// start values, the engine start sound with its player, the control functions
+// over all of them and the tracking cycle. Built when the program starts and
+// handed by reference to whatever needs a part of it; Exit releases what the
+// shutdown names, in its order.
 #include <functional>
 #include <string>
 
@@ -20,13 +21,16 @@
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/StartValues.h"
+#include "tracking/TrackingCycle.h"
 
 namespace veltrim::app {
 
 struct ProgramObjects {
   // status: where the parts report (the main window); onFatalLinkFailure: what
-  // ends the program when the link cannot go on.
-  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure);
+  // ends the program when the link cannot go on; trackingWindow: the menu checks
+  // and the timer of the tracking cycle (the main window).
+  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
+                 tracking::TrackingWindow& trackingWindow);
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();
@@ -51,6 +55,7 @@ struct ProgramObjects {
   sound::EngineStartSound engineStartSound;
   // Where the sticks and the server's commands end.
   controls::ControlFunctions controlFunctions;
+  tracking::TrackingCycle tracking;
 };
 
 }  // namespace veltrim::app
