@@ -12,7 +12,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build"
+# The program and the stand-in only: the tests and benchmarks are the test command's.
+VELTRIM_BUILD_TARGETS="Veltrim veltrim-sim" bash "$root/scripts/build.sh" "$root/build"
 
 program="$root/build/program/Veltrim"
 sim="$root/build/bin/veltrim-sim"

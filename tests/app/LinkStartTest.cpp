@@ -175,5 +175,19 @@ TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
   EXPECT_TRUE(link.journal().empty());
 }
 
+TEST_F(LinkStartTest, AFatalLinkFailureIsLeftInTheLogAndOnStandardError) {
+  ConnectedProgram link(*program, simulator("fsuipc", 8));
+  link.sim.fault("drop");
+  testing::internal::CaptureStderr();
+  std::int32_t result = 0;
+  EXPECT_THROW(program->objects().link.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string failure = "FSUIPC Process errorIPC sendmessage failed all retries";
+  EXPECT_EQ(form->PanelText(1), failure);
+  // The window goes with the program: the log (logging off) and the terminal keep it.
+  EXPECT_EQ(TempFolder::read(folder.file("log.txt")), failure + "\r\n");
+  EXPECT_NE(said.find(failure), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veltrim::app

@@ -52,11 +52,13 @@ std::vector<std::string> lines(const std::string& path) {
 
 }  // namespace
 
+// The built program with the program files as shipped: a run from the build tree
+// saves its own settings and log there, which must not reach the tests.
 ProgramCopy::ProgramCopy() : folder_(temp_.file("Veltrim")), outputs_(temp_.file("outputs")) {
-  fs::copy(kProgramDir, folder_, fs::copy_options::recursive);
+  fs::copy(kShippedFilesDir, folder_, fs::copy_options::recursive);
+  fs::copy_file(kProgramPath, file("Veltrim"));
+  for (const char* empty : {"Cockpits/Default/stick", "text"}) fs::create_directories(file(empty));
   fs::create_directories(outputs_);
-  // A run from the build tree may have left its own files behind.
-  for (const char* left : {"log.txt", "test.txt"}) fs::remove(file(left));
 }
 
 VeltrimProcess::VeltrimProcess(const ProgramCopy& copy, RunOptions options)
