@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 # The program and the stand-in only: the tests and benchmarks are the test command's.
-VELTRIM_BUILD_TARGETS="Veltrim veltrim-sim" bash "$root/scripts/build.sh" "$root/build"
+VELTRIM_BUILD_TARGETS="Veltrim veltrim-sim veltrim-track" bash "$root/scripts/build.sh" "$root/build"
 
 program="$root/build/program/Veltrim"
 sim="$root/build/bin/veltrim-sim"
