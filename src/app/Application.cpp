@@ -35,12 +35,13 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 Application::Application()
     : stickDialogs_(window_, base::ProgramFolder()),
-      objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }) {
+      objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
   window_.SetStickSetupOpener(
       [this](joystick::Stick& stick) { stickDialogs_.Open(stick, objects_.sticks.CockpitFolder()); });
   objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
+  QObject::connect(window_.tmrTrack, &QTimer::timeout, [this] { objects_.tracking.tmrTrack_Timer(); });
   exitRequest_ = std::make_unique<ExitRequest>();
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, window_.exitButton, &QPushButton::click);
 }
@@ -131,7 +132,7 @@ void Application::StartSimulatorLink() {
     aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
   }
 
-  window_.tmrTrack->start();  // the tracking cycle connects to it with the tracking
+  window_.tmrTrack->start();  // whatever the tracking check: each tick looks at it
   values.EnginePan = state::EnginePanFor(aircraft.EngineCount);
   base::WriteLog("ready start");
 }
@@ -184,6 +185,8 @@ void Application::Init() {
     values.JoysticksOnSetting = settings.JoysticksOn;
     values.SoundDeviceId = settings.IDSoundDevice;
     window_.ShowSettings(settings);
+    window_.SetTrackingPageAddress(settings.TrackingPage);
+    objects_.tracking.SetServer(settings.TrackingServer);
     ChooseCockpitFolder();
     platform::RequireFile(values.CockpitFolder + "sound.cfg");
     sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);

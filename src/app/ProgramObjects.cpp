@@ -4,7 +4,8 @@
 
 namespace veltrim::app {
 
-ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure)
+ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure,
+                               tracking::TrackingWindow& trackingWindow)
     : status(statusSink),
       link(std::move(onFatalLinkFailure)),
       controlsWriter(link, aircraft.EngineCount),
@@ -14,6 +15,8 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       radioWriter(link),
       engineStartSound(aircraft, start, engineWriter),
       controlFunctions(ControlContext()),
+      tracking({link, controlsWriter, controlFunctions, aircraft, start, status, trackingWindow,
+                [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
       stickEvents(controlFunctions),
       sticks({platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
              start.CockpitFolder) {}

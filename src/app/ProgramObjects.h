@@ -2,9 +2,9 @@
 // The one owner of the program's long-lived objects: the link to the simulator's
 // module, the five writers, the aircraft state with the bulk reads' buffers, the
 // start values, the engine start sound with its player, the control functions
-// over all of them and the joystick input with its sticks. Built when the program
-// starts and handed by reference to whatever needs a part of it; Exit releases
-// what the shutdown names, in its order.
+// over all of them, the tracking cycle and the joystick input with its sticks.
+// Built when the program starts and handed by reference to whatever needs a part
+// of it; Exit releases what the shutdown names, in its order.
 #include <functional>
 #include <string>
 
@@ -23,14 +23,17 @@
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/StartValues.h"
+#include "tracking/TrackingCycle.h"
 #include "windows/StickPollTimers.h"
 
 namespace veltrim::app {
 
 struct ProgramObjects {
   // status: where the parts report (the main window); onFatalLinkFailure: what
-  // ends the program when the link cannot go on.
-  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure);
+  // ends the program when the link cannot go on; trackingWindow: the menu checks
+  // and the timer of the tracking cycle (the main window).
+  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
+                 tracking::TrackingWindow& trackingWindow);
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();
@@ -55,6 +58,7 @@ struct ProgramObjects {
   sound::EngineStartSound engineStartSound;
   // Where the sticks and the server's commands end.
   controls::ControlFunctions controlFunctions;
+  tracking::TrackingCycle tracking;
   // Joystick input: the polls' event texts go to the control functions.
   joystick::StickEventDispatcher stickEvents;
   windows::StickPollTimers stickTimers;

@@ -1,9 +1,21 @@
 #include "app/SettingsFile.h"
 
+#include <stdexcept>
+
 #include "app/SettingsStore.h"
 #include "base/ProgramFolder.h"
+#include "windows/MainWindow.h"
 
 namespace veltrim::app {
+namespace {
+
+// What a settings file without the keys of the tracking service uses: the
+// tracking stand-in on this machine, and the service's live map.
+constexpr const char* kDefaultTrackingHost = "127.0.0.1:8470";
+
+bool isWebAddress(const std::string& text) { return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0; }
+
+}  // namespace
 
 std::string SettingsFilePath() { return base::ProgramFolder() + "/Veltrim.ini"; }
 
@@ -27,6 +39,13 @@ windows::ProgramSettings ReadSettingsFile(const std::string& file) {
   settings.FSMax = IniToBoolean(read("Veltrim", "FSMax"));
   settings.WriteMcpOffsets = IniToBoolean(read("Veltrim", "WriteMcpOffsets"));
   settings.Tracking = IniToBoolean(read("Server", "Tracking"));
+  const std::string host = store.ReadIniText("Server", "Host", file);
+  const auto server = tracking::ReadTrackingServer(host.empty() ? kDefaultTrackingHost : host);
+  if (!server) throw std::runtime_error("\"Host\" is no host name or address with an optional port: " + host);
+  settings.TrackingServer = *server;
+  settings.TrackingPage = store.ReadIniText("Server", "Page", file);
+  if (settings.TrackingPage.empty()) settings.TrackingPage = windows::kTrackingPageAddress;
+  if (!isWebAddress(settings.TrackingPage)) throw std::runtime_error("\"Page\" is no web address");
   return settings;
 }
 

@@ -113,31 +113,26 @@ void SdlGameControllers::attachScriptedControllers() {
     SDL_Joystick* joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
     if (joystick == nullptr) {
       std::fprintf(stderr, "joystick script: cannot attach a controller: %s\n", SDL_GetError());
-      script_.moves.clear();
       return;
     }
     virtual_.push_back(joystick);
   }
+  if (!script_.steps.empty()) player_ = std::make_unique<VirtualJoystickPlayer>(script_.steps);
 }
 
 void SdlGameControllers::playScript() {
-  ++reads_;
-  while (nextMove_ < script_.moves.size() && script_.moves[nextMove_].atRead <= reads_) {
-    const VirtualMove& move = script_.moves[nextMove_++];
+  player_->read([this](const VirtualStep& move) {
     SDL_Joystick* joystick = virtual_[static_cast<std::size_t>(move.controller)];
-    switch (move.kind) {
-      case VirtualMove::Kind::Axis:
-        SDL_JoystickSetVirtualAxis(joystick, move.index, static_cast<Sint16>(move.value));
-        break;
-      case VirtualMove::Kind::Button:
-        SDL_JoystickSetVirtualButton(joystick, move.index, static_cast<Uint8>(move.value));
-        break;
-      case VirtualMove::Kind::Hat:
-        SDL_JoystickSetVirtualHat(joystick, move.index, static_cast<Uint8>(move.value));
-        break;
+    if (move.kind == VirtualStep::Kind::Axis) {
+      SDL_JoystickSetVirtualAxis(joystick, move.index, static_cast<Sint16>(move.value));
+    } else if (move.kind == VirtualStep::Kind::Button) {
+      SDL_JoystickSetVirtualButton(joystick, move.index, static_cast<Uint8>(move.value));
+    } else {
+      SDL_JoystickSetVirtualHat(joystick, move.index, static_cast<Uint8>(move.value));
     }
     lastUpdate_ = {};  // the move shows in this read
-  }
+  });
+  if (player_->finished()) player_.reset();
 }
 
 void SdlGameControllers::updateWhenDue() {
@@ -179,7 +174,7 @@ bool SdlGameControllers::read(ControllerHandle controller, JoystickState& state)
   const auto it = open_.find(controller);
   if (it == open_.end()) return false;
   SDL_Joystick* joystick = it->second;
-  if (!script_.moves.empty()) playScript();
+  if (player_) playScript();
   updateWhenDue();
   if (SDL_JoystickGetAttached(joystick) != SDL_TRUE) return false;
 

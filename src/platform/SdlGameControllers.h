@@ -55,11 +55,11 @@ class SdlGameControllers final : public GameControllers {
   ControllerHandle lastHandle_ = 0;
   std::chrono::steady_clock::time_point lastUpdate_{};
 
-  // The test seam's script and its virtual controllers (empty without it).
+  // The test seam's script, its player and its virtual controllers (empty
+  // without it).
   VirtualJoystickScript script_;
+  std::unique_ptr<VirtualJoystickPlayer> player_;
   std::vector<_SDL_Joystick*> virtual_;
-  std::size_t nextMove_ = 0;
-  std::uint64_t reads_ = 0;
 };
 
 }  // namespace veltrim::platform

@@ -9,7 +9,9 @@
 //   button C B 0|1               controller C's button B up (0) or down (1)
 //   hat C H VALUE                controller C's hat H to an SDL hat value (0 centred)
 //   wait N                       the commands below apply N controller reads later
-// Every attach comes before the first wait; moves before it apply at the first read.
+//   until PATH                   the commands below wait until the file PATH exists
+// Every attach comes before the first move; the moves play during the reads of
+// the controllers (reads of every controller count), so a poll sees each state.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -28,18 +30,47 @@ struct VirtualController {
   int hats = 0;
 };
 
-struct VirtualMove {
-  enum class Kind { Axis, Button, Hat } kind = Kind::Axis;
+struct VirtualStep {
+  enum class Kind { Axis, Button, Hat, Wait, Until } kind = Kind::Axis;
   int controller = 0;
   int index = 0;
-  std::int32_t value = 0;
-  std::uint64_t atRead = 0;  // applied when this many reads have happened (from 1)
+  std::int64_t value = 0;  // the new value; for Wait the number of reads
+  std::string path;        // Until
 };
 
 struct VirtualJoystickScript {
   std::vector<VirtualController> controllers;
-  std::vector<VirtualMove> moves;  // in the order they apply
+  std::vector<VirtualStep> steps;  // in order
 };
+
+// Plays a script's steps: at every read, the steps due.
+class VirtualJoystickPlayer {
+ public:
+  explicit VirtualJoystickPlayer(std::vector<VirtualStep> steps) : steps_(std::move(steps)) {}
+  bool finished() const { return next_ >= steps_.size(); }
+  // Counts one read and hands each move now due to apply, in order.
+  template <typename Apply>
+  void read(Apply&& apply);
+
+ private:
+  bool due(const VirtualStep& step);
+
+  std::vector<VirtualStep> steps_;
+  std::size_t next_ = 0;
+  std::uint64_t reads_ = 0;
+  std::uint64_t resumeAt_ = 0;  // a wait in progress: the read it ends at
+};
+
+template <typename Apply>
+void VirtualJoystickPlayer::read(Apply&& apply) {
+  ++reads_;
+  while (!finished()) {
+    const VirtualStep& step = steps_[next_];
+    if (!due(step)) return;
+    ++next_;
+    if (step.kind != VirtualStep::Kind::Wait && step.kind != VirtualStep::Kind::Until) apply(step);
+  }
+}
 
 // Throws VirtualJoystickScriptError naming the line that cannot be read.
 VirtualJoystickScript ParseVirtualJoystickScript(const std::string& text);

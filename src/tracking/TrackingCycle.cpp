@@ -26,7 +26,7 @@ void TrackingCycle::tmrTrack_Timer() {
 }
 
 void TrackingCycle::ReportAndApply(const std::string& query) {
-  context_.readSimulatorState();
+  context_.readSimulatorState(context_.window.AircraftSoundChecked());
   ServerCommandTargets targets{context_.link,   context_.controlsWriter,      context_.functions,
                                context_.status, context_.aircraft.SimVersion, context_.start.DecimalSeparator};
   SendTrackingRequest(TrackingUrl(server_), query, targets);

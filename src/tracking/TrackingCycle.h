@@ -30,6 +30,9 @@ class TrackingWindow {
   virtual ~TrackingWindow() = default;
   // The check mark of Settings "Flight Tracking Enabled", read on every tick.
   virtual bool TrackingChecked() const = 0;
+  // The check mark of Settings "&Enable acft sound", which the state read's engine
+  // start sound step takes.
+  virtual bool AircraftSoundChecked() const = 0;
   // Switches tmrTrack off.
   virtual void StopTrackingTimer() = 0;
 };
@@ -42,8 +45,9 @@ struct TrackingContext {
   const state::StartValues& start;
   base::StatusSink& status;
   TrackingWindow& window;
-  // One state read, with the engine start sound's step after it.
-  std::function<void()> readSimulatorState;
+  // One state read, with the engine start sound's step after it (taking the
+  // aircraft sound check).
+  std::function<void(bool aircraftSoundChecked)> readSimulatorState;
 };
 
 class TrackingCycle {

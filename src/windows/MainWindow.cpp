@@ -487,6 +487,7 @@ void MainWindow::txtPoll_Change() {
 
 bool MainWindow::AircraftSoundChecked() const { return aircraftSoundItem->isChecked(); }
 bool MainWindow::TrackingChecked() const { return trackingItem->isChecked(); }
+void MainWindow::StopTrackingTimer() { tmrTrack->stop(); }
 bool MainWindow::WriteMcpOffsetsChecked() const { return writeMcpOffsetsItem->isChecked(); }
 
 }  // namespace veltrim::windows

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/StatusSink.h"
+#include "tracking/TrackingCycle.h"
 #include "windows/ProgramSettings.h"
 
 class QAction;
@@ -48,7 +49,7 @@ class ClickablePicture final : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class MainWindow final : public QMainWindow, public base::StatusSink {
+class MainWindow final : public QMainWindow, public base::StatusSink, public tracking::TrackingWindow {
   Q_OBJECT
  public:
   MainWindow();
@@ -94,8 +95,9 @@ class MainWindow final : public QMainWindow, public base::StatusSink {
   void tmrTicks_Timer();
 
   // The live settings other parts read when they act.
-  bool AircraftSoundChecked() const;
-  bool TrackingChecked() const;
+  bool AircraftSoundChecked() const override;
+  bool TrackingChecked() const override;
+  void StopTrackingTimer() override;
   bool WriteMcpOffsetsChecked() const;
 
   // The address the logo opens.

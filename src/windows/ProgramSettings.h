@@ -3,6 +3,9 @@
 // main window's controls show them, the start-up reads them from the file and
 // Exit writes them back.
 #include <cstdint>
+#include <string>
+
+#include "tracking/TrackingServer.h"
 
 namespace veltrim::windows {
 
@@ -18,6 +21,8 @@ struct ProgramSettings {
   bool FSMax = false;              // "FS &maximized"
   bool WriteMcpOffsets = false;    // "&Write MCP offsets"
   bool Tracking = false;           // "Flight Tracking Enabled"
+  tracking::TrackingServer TrackingServer;  // where the reports go
+  std::string TrackingPage;                 // the address the logo opens
 };
 
 }  // namespace veltrim::windows

@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "base/ProgramFolder.h"
+#include "joystick/StickFile.h"
 #include "state/StartValues.h"
 #include "windows/MainWindow.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "app/Application.h"
+#include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 #include "support/QtApp.h"
@@ -82,6 +84,7 @@ class LinkStartTest : public ::testing::Test {
   const state::AircraftState& aircraft() const { return program->objects().aircraft; }
 
   TempFolder folder;
+  test::ScriptedGameControllers controllers;
   std::unique_ptr<Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;
@@ -123,6 +126,10 @@ TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
 }
 
 TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
+  controllers.attach(1);
+  start->CockpitFolder = folder.path() + "/";
+  std::filesystem::create_directories(start->CockpitFolder + "stick");
+  ASSERT_TRUE(joystick::WriteStickFile(start->CockpitFolder + "stick/stick0.cfg", {}));
   for (const std::int16_t saved : {1, 0}) {
     ConnectedProgram link(*program, simulator("fsuipc", 2));
     start->JoysticksOnSetting = saved;

@@ -62,13 +62,13 @@ TEST_F(LogTest, ALogThatCannotBeWrittenIsIgnored) {
 
 TEST(ProgramFolderTest, IsTheExecutablesFolderUnlessSet) {
   SetProgramFolder("");
-  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/test_helpers")) << ProgramFolder();
+  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/test_base")) << ProgramFolder();
   SetProgramFolder("/some/where/");
   EXPECT_EQ(ProgramFolder(), "/some/where");
   SetProgramFolder("/");
   EXPECT_EQ(ProgramFolder(), "/");
   SetProgramFolder("");
-  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/test_helpers"));
+  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/test_base"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/NumericRules.h"
 #include "joystick/StickFile.h"
 #include "support/TempFolder.h"
+#include "TestPaths.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -183,6 +184,24 @@ TEST(StickFileTest, AShorterRewriteLeavesNothingOfTheOldFile) {
   // A folder that cannot take the file: false, nothing else written.
   EXPECT_FALSE(WriteStickFile(folder.path() + "/missing/stick0.cfg", stick));
   EXPECT_THROW(ReadStickFile(folder.path() + "/missing/stick0.cfg"), StickFileError);
+}
+
+TEST(StickFileTest, ShippedStickFilesLoadAndSaveUnchanged) {
+  for (int n = 0; n < kMaxSticks; ++n) {
+    SCOPED_TRACE(n);
+    const std::string path = StickFilePath(std::string(test::kShippedFilesDir) + "/Cockpits/Default/", n);
+    const std::string shipped = test::TempFolder::read(path);
+    const StickAssignment stick = ReadStickFile(path);
+    EXPECT_EQ(FormatStickFile(stick), shipped);
+    if (n == 0) {
+      // Aileron, elevator, throttle and rudder, four push buttons.
+      EXPECT_EQ(stick.Axes[0].Function, 13);
+      EXPECT_EQ(stick.Axes[1].Function, 14);
+      EXPECT_EQ(stick.Axes[2].Function, 49);
+      EXPECT_EQ(stick.Axes[3].Function, 16);
+      EXPECT_EQ(stick.ButtonMode, kCodedButtonBox);
+    }
+  }
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
       "hat 0 0 3\n"  // up and right
       "wait 1\n"
       "button 0 11 0\n"
-      "axis 1 1 1000\n");
+      "axis 1 1 1000\n"
+      "until " + folder.file("go") + "\n"
+      "button 0 0 1\n");
   const std::size_t threadsBefore = threadCount();
   SdlGameControllers controllers;
   int count = 0;
@@ -76,6 +78,12 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
   EXPECT_EQ(state.Buttons[11], 0);
   ASSERT_TRUE(controllers.read(second, state));
   EXPECT_EQ(state.Y, 33768);
+  // The rest waits for its file.
+  ASSERT_TRUE(controllers.read(stick, state));
+  EXPECT_EQ(state.Buttons[0], 0);
+  test::TempFolder::write(folder.file("go"), "");
+  ASSERT_TRUE(controllers.read(stick, state));
+  EXPECT_EQ(state.Buttons[0], kButtonPressed);
 
   controllers.closeAll();
   EXPECT_FALSE(controllers.read(stick, state));
@@ -87,7 +95,8 @@ TEST(VirtualJoystickScriptTest, LinesThatCannotBeReadAreNamed) {
       {"attach 2 2\naxis 0 2 5\n", "line 2: number out of range"},
       {"attach 2 2\nbutton 0 1 2\n", "line 2: number out of range"},
       {"attach 2 0\nbutton 0 0 1\n", "line 2: the controller has no button"},
-      {"attach 2 2\nwait 3\nattach 1 1\n", "line 3: attach after a wait"},
+      {"attach 2 2\nwait 3\nattach 1 1\n", "line 3: attach after a move"},
+      {"attach 2 2\nuntil   \n", "line 2: a path is missing"},
       {"attach 2 2 1 9\n", "line 1: unexpected \"9\""},
       {"jump 3\n", "line 1: unknown command \"jump\""},
       {"attach 9 2\n", "line 1: number out of range"},
@@ -101,9 +110,17 @@ TEST(VirtualJoystickScriptTest, LinesThatCannotBeReadAreNamed) {
       EXPECT_EQ(std::string(error.what()), "joystick script " + reason);
     }
   }
-  const VirtualJoystickScript script = ParseVirtualJoystickScript("attach 4 8\n\n# rest\nwait 2\naxis 0 1 -5\n");
-  ASSERT_EQ(script.moves.size(), 1u);
-  EXPECT_EQ(script.moves[0].atRead, 3u);
+  // Moves come at the reads their waits say.
+  const VirtualJoystickScript script =
+      ParseVirtualJoystickScript("attach 4 8\n\n# rest\naxis 0 0 7\nwait 2\naxis 0 1 -5\nwait 0\naxis 0 2 1\n");
+  VirtualJoystickPlayer player(script.steps);
+  std::vector<std::vector<std::int64_t>> applied;
+  for (int read = 1; read <= 4; ++read) {
+    applied.emplace_back();
+    player.read([&applied](const VirtualStep& move) { applied.back().push_back(move.value); });
+  }
+  EXPECT_EQ(applied, (std::vector<std::vector<std::int64_t>>{{7}, {}, {-5, 1}, {}}));
+  EXPECT_TRUE(player.finished());
 }
 
 }  // namespace

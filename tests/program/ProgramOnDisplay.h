@@ -3,7 +3,9 @@
 // past its start: the window is there and the simulator reported ready.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "VeltrimProcess.h"
 #include "VirtualDisplay.h"
@@ -22,9 +24,11 @@ class ProgramOnDisplay : public ::testing::Test {
     sim = std::make_unique<SimStandIn>(simulator);
   }
 
-  // Starts the program from copy; main is its window, 0 when it did not show.
-  void start() {
+  // Starts the program from copy (with environment on top of the test's own);
+  // main is its window, 0 when it did not show.
+  void start(const std::map<std::string, std::string>& environment = {}) {
     RunOptions options;
+    options.environment = environment;
     options.qtPlatform = "xcb";
     options.environment["DISPLAY"] = display->name();
     veltrim = std::make_unique<VeltrimProcess>(copy, options);

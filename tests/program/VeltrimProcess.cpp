@@ -35,6 +35,8 @@ constexpr const char* kReadOnlyLauncher =
   const std::string program = folder + "/Veltrim";
   if (options.readOnlyFolder) {
     execlp("unshare", "unshare", "-m", "sh", "-c", kReadOnlyLauncher, folder.c_str(), static_cast<char*>(nullptr));
+  } else if (options.withoutNetwork) {
+    execlp("unshare", "unshare", "-n", program.c_str(), static_cast<char*>(nullptr));
   } else {
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   }

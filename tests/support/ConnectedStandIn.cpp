@@ -7,7 +7,7 @@
 namespace veltrim::test {
 
 ConnectedStandIn::ConnectedStandIn(SimStandInOptions options)
-    : sim(std::move(options)), objects(status, StatusThenEnd(status)) {
+    : sim(std::move(options)), objects(status, StatusThenEnd(status), trackingWindow) {
   if (!objects.link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
   clear();
 }

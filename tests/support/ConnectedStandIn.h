@@ -19,6 +19,7 @@
 #include "support/ForwardingIpcSystem.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
+#include "support/TrackingWindowDouble.h"
 
 namespace veltrim::test {
 
@@ -53,6 +54,7 @@ class ConnectedStandIn {
   EndRecorder end;
   MessageRecorder boxes;
   StatusRecorder status;
+  TrackingWindowDouble trackingWindow;
 
  private:
   SendCounter counter_;

@@ -1,7 +1,8 @@
 #pragma once
 // The program (its main window and its objects) over a private program folder
 // that holds a complete, valid set of settings files; message boxes and the
-// program's end are recorded.
+// program's end are recorded, and the game controllers are scripted (none
+// attached until a test attaches some).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "base/ProgramFolder.h"
 #include "windows/MainWindow.h"
 #include "support/QtApp.h"
+#include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
 
@@ -67,6 +69,7 @@ class FrameFixture : public ::testing::Test {
   }
 
   TempFolder folder;
+  ScriptedGameControllers controllers;
   EndRecorder ends;
   MessageRecorder boxes;
   std::unique_ptr<app::Application> program;

@@ -121,7 +121,7 @@ class ApplyingReplies : public testing::Test {
   }
   test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
-  controls::ControlFunctions functions{sim.objects.ControlContext()};
+  controls::ControlFunctions& functions = sim.objects.controlFunctions;
 };
 
 TEST_F(ApplyingReplies, AboveSevenPositionAndThrottlesGoInOneBatch) {

@@ -21,7 +21,7 @@ class TrackingRequestTest : public testing::Test {
   bool Send(const std::string& url, const std::string& query) { return SendTrackingRequest(url, query, targets); }
   test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
-  controls::ControlFunctions functions{sim.objects.ControlContext()};
+  controls::ControlFunctions& functions = sim.objects.controlFunctions;
   tracking::ServerCommandTargets targets{sim.objects.link, sim.objects.controlsWriter, functions, sim.status, 8, "."};
 };
 

@@ -1,0 +1,92 @@
+#include "ProgramOnDisplay.h"
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "FocusedWindow.h"
+#include "joystick/StickFile.h"
+
+namespace veltrim::test {
+namespace {
+
+using JoystickRun = ProgramOnDisplay;
+
+constexpr std::uint32_t kElevator = 0x0BB2;
+constexpr std::uint32_t kThrottle1 = 0x088C;
+constexpr std::uint32_t kGear = 0x0BE8;
+
+// The stand-in's first journaled write to offset, within a bound.
+std::optional<JournalEntry> firstWrite(const SimStandIn& sim, std::uint32_t offset) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    for (const JournalEntry& entry : sim.journal()) {
+      if (entry.offset == offset) return entry;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < until);
+  return std::nullopt;
+}
+
+// The real program with joystick input on, over a virtual stick that the SDL
+// layer attaches and moves from a script: the stick's moves and presses reach
+// the simulator and the focused window.
+TEST_F(JoystickRun, AVirtualStickFliesTheAircraftAndTypesItsKey) {
+  TempFolder::write(copy.file("Veltrim.ini"),
+                    "[Veltrim]\r\nJoysticks=1\r\nJoysticksOn=1\r\nPolling=20\r\nSoundOn=False\r\nShowTip=1\r\n"
+                    "IDSoundDevice=1\r\nAutoTQ=False\r\nFSOnTop=False\r\nFSMax=False\r\nWriteMcpOffsets=False\r\n"
+                    "[Server]\r\nTracking=False\r\n");
+  // Elevator on Y (inverted), throttle on the slider; button 1 toggles the gear,
+  // button 2 types "A".
+  joystick::StickAssignment stick;
+  for (auto& axis : stick.Axes) axis.NullZone = 40000;
+  stick.Axes[1] = {14, 0, false, joystick::kAxisNormal, 1, true, {}};
+  stick.Axes[2] = {49, 0, false, joystick::kAxisNormal, 1, false, {}};
+  stick.Buttons[0].Function = 64;
+  stick.Buttons[1].Function = 1065;
+  ASSERT_TRUE(joystick::WriteStickFile(copy.file("Cockpits/Default/stick/stick0.cfg"), stick));
+
+  const std::string pressGear = copy.outputs() + "/press-gear";
+  const std::string pressKey = copy.outputs() + "/press-key";
+  const std::string script = copy.outputs() + "/stick.txt";
+  TempFolder::write(script,
+                    "attach 4 4\n"
+                    "axis 0 1 -32768   # full forward\n"
+                    "axis 0 2 32767    # throttle slider at the top\n"
+                    "until " + pressGear + "\n"
+                    "button 0 0 1\nwait 1\nbutton 0 0 0\n"
+                    "until " + pressKey + "\n"
+                    "button 0 1 1\nwait 1\nbutton 0 1 0\n");
+  ASSERT_NO_FATAL_FAILURE(start({{"VELTRIM_TEST_JOYSTICK_SCRIPT", script}}));
+
+  // Full forward: 16383 - 32767, written as a 16-bit word.
+  const std::optional<JournalEntry> elevator = firstWrite(*sim, kElevator);
+  ASSERT_TRUE(elevator.has_value()) << veltrim->output();
+  EXPECT_EQ(elevator->bytes, (std::vector<std::uint8_t>{0x00, 0xC0}));
+  const std::optional<JournalEntry> throttle = firstWrite(*sim, kThrottle1);
+  ASSERT_TRUE(throttle.has_value());
+  EXPECT_EQ(throttle->bytes, (std::vector<std::uint8_t>{0xFF, 0x3F}));  // 100 %: 16383
+
+  TempFolder::write(pressGear, "");
+  const std::optional<JournalEntry> gear = firstWrite(*sim, kGear);
+  ASSERT_TRUE(gear.has_value());
+  EXPECT_EQ(gear->bytes, (std::vector<std::uint8_t>{0xFF, 0x3F}));  // down: 16383
+
+  FocusedWindow window(display->name());
+  ASSERT_TRUE(window.ready());
+  TempFolder::write(pressKey, "");
+  const std::vector<SeenEvent> keys = window.collect(2);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_TRUE(keys[0].press);
+  EXPECT_EQ(keys[0].keysym, static_cast<KeySym>(XK_a));
+  EXPECT_FALSE(keys[1].press);
+
+  veltrim->requestExit();
+  EXPECT_EQ(veltrim->waitForExit(), 0) << veltrim->output();
+  EXPECT_NE(TempFolder::read(copy.file("Veltrim.ini")).find("JoysticksOn=1\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltrim::test

@@ -1,0 +1,109 @@
+// The program with tracking on, against the simulator stand-in and the tracking
+// stand-in: reports every five seconds, commands carried out, and what happens
+// when the service is not there.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "VeltrimProcess.h"
+#include "support/SimStandIn.h"
+#include "support/TempFolder.h"
+#include "support/TrackStandIn.h"
+
+namespace veltrim::test {
+namespace {
+
+using windows::WindowState;
+
+constexpr std::uint32_t kLatitude = 0x0564;
+constexpr auto kTwoTicks = std::chrono::seconds(15);
+
+std::string settings(const std::string& host) {
+  return "[Veltrim]\r\nJoysticks=1\r\nJoysticksOn=0\r\nPolling=20\r\nSoundOn=False\r\nShowTip=1\r\n"
+         "IDSoundDevice=1\r\nAutoTQ=False\r\nFSOnTop=False\r\nFSMax=False\r\nWriteMcpOffsets=False\r\n"
+         "\r\n[Server]\r\nTracking=True\r\nHost=" + host + "\r\n";
+}
+
+SimStandInOptions demo() { return SimStandInOptions().withSim(8).withScenario("demo.sim"); }
+
+bool journalHolds(SimStandIn& sim, std::uint32_t offset, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    for (const JournalEntry& entry : sim.journal()) {
+      if (entry.offset == offset) return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+TEST(TrackingRunTest, ReportsEveryFiveSecondsAndCarriesOutTheCommands) {
+  SimStandIn sim(demo());
+  TrackStandIn track(R"([{"code": "1200", "value": 52.3}])");
+  ProgramCopy copy;
+  TempFolder::write(copy.file("Veltrim.ini"), settings(track.hostSetting()));
+  VeltrimProcess veltrim(copy);
+  ASSERT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel2 == "FS Ready"; })) << veltrim.output();
+  sim.clearJournal();
+
+  ASSERT_TRUE(track.waitForQueries(2, kTwoTicks)) << veltrim.output();
+  const auto queries = track.queries();
+  const std::regex report(
+      R"(/public/flightdata\?plane=[^&]*&lat=[^&]+&lon=[^&]+&ALT=[^&]+&heading=[^&]+&speed=[^&]+&Update=(%2D)?[0-9]+)");
+  for (const TrackQuery& query : queries) EXPECT_TRUE(std::regex_match(query.target, report)) << query.target;
+  const auto apart = queries[1].time - queries[0].time;
+  EXPECT_GT(apart, std::chrono::milliseconds(4000));
+  EXPECT_LT(apart, std::chrono::milliseconds(7000));
+
+  EXPECT_TRUE(journalHolds(sim, kLatitude, std::chrono::seconds(2)));
+  EXPECT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel1.find(',') != std::string::npos; },
+                                    std::chrono::seconds(2)));
+  EXPECT_TRUE(veltrim.messageBoxes().empty());
+  veltrim.requestExit();
+  EXPECT_EQ(veltrim.waitForExit(), 0);
+}
+
+TEST(TrackingRunTest, AHostUnreachableFromTheStartStopsTrackingForGood) {
+  SimStandIn sim(demo());
+  ProgramCopy copy;
+  TempFolder::write(copy.file("Veltrim.ini"), settings("127.0.0.1:9"));
+  RunOptions options;
+  options.withoutNetwork = true;  // nothing answers the echo
+  VeltrimProcess veltrim(copy, options);
+  ASSERT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel2 == "FS Ready"; })) << veltrim.output();
+  const auto deadline = std::chrono::steady_clock::now() + kTwoTicks;
+  while (veltrim.messageBoxes().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::vector<std::string> warning = {
+      "\texclamation\tUnable to get to tracking server\\nplease check your internet connection"};  // "\n" as logged
+  ASSERT_EQ(veltrim.messageBoxes(), warning) << veltrim.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(11000));  // two more ticks, were the timer still on
+  EXPECT_EQ(veltrim.messageBoxes(), warning);
+  EXPECT_EQ(veltrim.window().panel1, "Start ");  // no report, no position
+  veltrim.requestExit();
+  EXPECT_EQ(veltrim.waitForExit(), 0);
+}
+
+TEST(TrackingRunTest, AServiceGoneAfterAFirstReportShowsOnPanelTwoAndReportsResume) {
+  SimStandIn sim(demo());
+  TrackStandIn track;
+  ProgramCopy copy;
+  TempFolder::write(copy.file("Veltrim.ini"), settings(track.hostSetting()));
+  VeltrimProcess veltrim(copy);
+  ASSERT_TRUE(track.waitForQueries(1, kTwoTicks)) << veltrim.output();
+  track.stop();
+  ASSERT_TRUE(veltrim.waitForWindow(
+      [](const WindowState& w) { return w.panel2.rfind("SendTrackingRequest ", 0) == 0; }, kTwoTicks))
+      << veltrim.window().panel2;
+  const std::size_t before = track.queries().size();
+  track.start();
+  EXPECT_TRUE(track.waitForQueries(before + 1, kTwoTicks));
+  EXPECT_TRUE(veltrim.messageBoxes().empty());
+  veltrim.requestExit();
+  EXPECT_EQ(veltrim.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace veltrim::test

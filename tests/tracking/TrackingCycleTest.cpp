@@ -1,0 +1,108 @@
+// The tick of tmrTrack in-process: the stand-in simulator behind the program's
+// objects, the probe and the GET doubled.
+#include <arpa/inet.h>
+
+#include <gtest/gtest.h>
+
+#include "RegionalSeparator.h"
+#include "support/ConnectedStandIn.h"
+#include "support/NetworkDoubles.h"
+#include "tracking/TrackingCycle.h"
+
+namespace veltrim {
+namespace {
+
+constexpr std::uint32_t kLatitude = 0x0564;
+constexpr std::uint32_t kLongitude = 0x056C;
+
+class TrackingCycleTest : public testing::Test {
+ protected:
+  TrackingCycleTest() {
+    probe.names["tracker.example"] = htonl(0x7F000001);
+    cycle.SetServer({"tracker.example", 8470});
+    sim.objects.aircraft.SimVersion = 8;
+  }
+  // The simulator's position from now on, in its own units: 3556177 is 32 degrees
+  // of latitude, 2^29 45 degrees of longitude.
+  void PlaceAircraft(std::int64_t latitudeUnits, std::int64_t longitudeUnits) {
+    sim.sim.set(kLatitude, 4, latitudeUnits);
+    sim.sim.set(kLongitude, 4, longitudeUnits);
+  }
+  std::string LastQuery() const {
+    const std::string& url = http.requests.at(http.requests.size() - 1).url;
+    return url.substr(url.find('?'));
+  }
+
+  test::RegionalSeparator point{"."};
+  test::ConnectedStandIn sim;
+  test::IcmpProbeDouble probe;
+  test::HttpClientDouble http;
+  test::ManualClock clock;
+  tracking::TrackingCycle& cycle = sim.objects.tracking;
+  test::TrackingWindowDouble& window = sim.trackingWindow;
+};
+
+TEST_F(TrackingCycleTest, UncheckedTrackingDoesNothingAtAll) {
+  window.trackingChecked = false;
+  cycle.tmrTrack_Timer();
+  EXPECT_TRUE(probe.echoes.empty());
+  EXPECT_TRUE(http.requests.empty());
+  EXPECT_EQ(sim.exchanges(), 0);
+  EXPECT_TRUE(window.timerRunning);
+}
+
+TEST_F(TrackingCycleTest, AHostNeverReachedStopsTheTimerForGood) {
+  probe.answer = {true, platform::kEchoTimedOut};
+  cycle.tmrTrack_Timer();
+  ASSERT_EQ(sim.boxes.boxes.size(), 1u);
+  EXPECT_EQ(sim.boxes.boxes[0].text, "Unable to get to tracking server\r\nplease check your internet connection");
+  EXPECT_EQ(sim.boxes.boxes[0].icon, platform::MessageIcon::Exclamation);
+  EXPECT_EQ(window.timerStops, 1);
+  EXPECT_TRUE(http.requests.empty());
+  EXPECT_EQ(sim.exchanges(), 0);  // no state read either
+  EXPECT_FALSE(cycle.ReachedBefore());
+}
+
+TEST_F(TrackingCycleTest, OnceReachedLaterProbeFailuresAreIgnored) {
+  cycle.tmrTrack_Timer();
+  EXPECT_TRUE(cycle.ReachedBefore());
+  probe.answer = {false, platform::kEchoGeneralFailure};
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(http.requests.size(), 2u);
+  EXPECT_EQ(http.requests[1].url.rfind("http://tracker.example:8470/public/flightdata?plane=", 0), 0u);
+  EXPECT_EQ(window.timerStops, 0);
+  EXPECT_TRUE(sim.boxes.boxes.empty());
+}
+
+TEST_F(TrackingCycleTest, TheReportCarriesTheReadBeforeAndPanelOneTheNewOne) {
+  sim.objects.aircraft.Latitude = 10.5f;
+  sim.objects.aircraft.Longitude = 20.25f;
+  PlaceAircraft(3556177, 1 << 29);
+  cycle.tmrTrack_Timer();
+  EXPECT_NE(LastQuery().find("&lat=10%2E5&lon=20%2E25&"), std::string::npos) << LastQuery();
+  EXPECT_EQ(sim.status.last(1), "32,45");
+  PlaceAircraft(2 * 3556177, 1 << 30);
+  cycle.tmrTrack_Timer();
+  EXPECT_NE(LastQuery().find("&lat=32&lon=45&"), std::string::npos) << LastQuery();
+  EXPECT_EQ(sim.status.last(1), "64,90");
+}
+
+TEST_F(TrackingCycleTest, TheTickCountTravelsAsASignedNumber) {
+  clock.now = 2'150'000'000u;  // about 24.9 days of uptime
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(LastQuery().substr(LastQuery().find("&Update=")), "&Update=%2D2144967296");
+}
+
+TEST_F(TrackingCycleTest, AFailedRequestShowsOnPanelTwoAndTheNextTickTriesAgain) {
+  http.reply = {false, 0, "", "Connection refused"};
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(sim.status.last(2), "SendTrackingRequest Connection refused");
+  http.reply = {true, 200, R"([{"code":"1207","value":2}])", ""};
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(sim.status.last(2), "Downloading...");
+  EXPECT_EQ(http.requests.size(), 2u);
+  EXPECT_EQ(window.timerStops, 0);
+}
+
+}  // namespace
+}  // namespace veltrim

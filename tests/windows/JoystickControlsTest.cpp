@@ -1,0 +1,124 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "joystick/StickFile.h"
+#include "support/FrameFixture.h"
+
+namespace veltrim::windows {
+namespace {
+
+// The main window's joystick controls over the program's own joystick input,
+// with scripted controllers and a stick file for each of the eight sticks.
+class JoystickControlsTest : public test::FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    ASSERT_TRUE(runInit());
+    std::filesystem::create_directories(start->CockpitFolder + "stick");
+    for (int n = 0; n < 8; ++n) {
+      ASSERT_TRUE(joystick::WriteStickFile(joystick::StickFilePath(start->CockpitFolder, n), {}));
+    }
+  }
+  joystick::JoystickInput& sticks() { return program->objects().sticks; }
+  const StickPollTimers& timers() { return program->objects().stickTimers; }
+};
+
+TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
+  controllers.attach(1);
+  int drops = 0;
+  sticks().SetDropListener([&drops] { ++drops; });
+  // On, box unchecked: the value change runs the handler.
+  form->SetChkStickValue(true);
+  EXPECT_EQ(controllers.counts, 1);
+  EXPECT_TRUE(form->chkStick->isChecked());
+  EXPECT_TRUE(form->cmdStick->isEnabled());
+  EXPECT_TRUE(timers().running(0));
+  EXPECT_EQ(timers().interval(0), 20);
+  // Off, box checked: the change runs it once, switching off.
+  const int dropsBefore = drops;
+  form->SetChkStickValue(false);
+  EXPECT_EQ(drops, dropsBefore + 1);
+  EXPECT_FALSE(timers().running(0));
+  EXPECT_FALSE(form->cmdStick->isEnabled());
+  // Off, box unchecked: called directly.
+  form->SetChkStickValue(false);
+  EXPECT_EQ(drops, dropsBefore + 2);
+  EXPECT_EQ(controllers.counts, 1);
+}
+
+TEST_F(JoystickControlsTest, FewerControllersThanTheCountLowerItAndKeepInputOn) {
+  controllers.attach(2);
+  form->txtSticks->setText("3");
+  form->chkStick->setChecked(true);
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(boxes.boxes.back().text, "Joystick 3 not detected in Veltrim");
+  EXPECT_EQ(form->txtSticks->text(), "2");
+  EXPECT_EQ(form->cboStick->count(), 2);
+  EXPECT_TRUE(form->chkStick->isChecked());
+  EXPECT_TRUE(timers().running(0));
+  EXPECT_TRUE(timers().running(1));
+  EXPECT_EQ(controllers.counts, 1);  // set up once
+  // Any change of the count switches input off and drops every stick.
+  form->txtSticks->setText("1");
+  EXPECT_FALSE(form->chkStick->isChecked());
+  EXPECT_FALSE(timers().running(0));
+  EXPECT_FALSE(timers().running(1));
+  EXPECT_EQ(sticks().SetUpCount(), 0);
+}
+
+TEST_F(JoystickControlsTest, NoControllerSwitchesInputOffAgain) {
+  form->chkStick->setChecked(true);
+  EXPECT_FALSE(form->chkStick->isChecked());
+  EXPECT_FALSE(form->cmdStick->isEnabled());
+  EXPECT_EQ(form->PanelText(1), "No input devices available");
+}
+
+TEST_F(JoystickControlsTest, StickSetupOpensTheChosenSetUpStickOnly) {
+  controllers.attach(2);
+  form->txtSticks->setText("2");
+  form->chkStick->setChecked(true);
+  form->cmdStick->click();  // no setup dialog yet: nothing happens
+  std::vector<int> opened;
+  form->SetStickSetupOpener([&opened](joystick::Stick& stick) { opened.push_back(stick.MyID()); });
+  form->cboStick->setCurrentIndex(1);
+  form->cmdStick->click();
+  form->cboStick->setEditText("7");  // typed: no such row
+  form->cmdStick->click();
+  form->cboStick->setEditText(" 1 ");
+  form->cmdStick->click();
+  EXPECT_EQ(opened, (std::vector<int>{1, 0}));
+}
+
+TEST_F(JoystickControlsTest, TheTickTimerMeasuresThePollPeriodOnce) {
+  test::ManualClock clock;
+  form->txtPoll->setText("50");
+  clock.now = 1000;
+  form->tmrTicks_Timer();
+  EXPECT_EQ(sticks().PollPeriod, 0.0f);
+  clock.now = 1440;
+  form->tmrTicks_Timer();
+  EXPECT_FLOAT_EQ(sticks().PollPeriod, 55.0f);
+  clock.now = 1840;
+  form->tmrTicks_Timer();
+  EXPECT_FLOAT_EQ(sticks().PollPeriod, 50.0f);
+  form->txtPoll->setText("10");  // no new measurement
+  clock.now = 3000;
+  form->tmrTicks_Timer();
+  EXPECT_FLOAT_EQ(sticks().PollPeriod, 50.0f);
+}
+
+TEST_F(JoystickControlsTest, AChangedPollingTimeWaitsForTheNextSwitchOn) {
+  controllers.attach(1);
+  form->chkStick->setChecked(true);
+  form->txtPoll->setText("35");
+  EXPECT_EQ(timers().interval(0), 20);
+  form->chkStick->setChecked(false);
+  form->chkStick->setChecked(true);
+  EXPECT_EQ(timers().interval(0), 35);
+}
+
+}  // namespace
+}  // namespace veltrim::windows
