@@ -254,6 +254,8 @@ void StickSetupDialog::Form_Init() {
   optAxes[0]->setChecked(true);
   SetBtnCoderState();
   optSwitches[0]->setChecked(true);
+  // The keyboard starts where the first choice is made: the axis's function.
+  (Assignment().AxisEncoderMode ? cboACoder : cboAxes)->setFocus();
 }
 
 // The assignment's numbers and switches on their boxes.

@@ -1,0 +1,126 @@
+// Pictures of the stick setup dialogs as real windows on a virtual X display,
+// left in the build tree's "screenshots" folder for people to look at. The
+// dialogs are shown by this test program itself, over a stick of its own.
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "TestPaths.h"
+#include "VirtualDisplay.h"
+#include "joystick/StickFile.h"
+#include "support/QtApp.h"
+#include "support/ScriptedGameControllers.h"
+#include "support/ServiceDoubles.h"
+#include "support/StickDoubles.h"
+#include "support/TempFolder.h"
+#include "windows/ExtraButtonsDialog.h"
+#include "windows/ResponseCurveDialog.h"
+#include "windows/StickDialogs.h"
+
+namespace veltrim::test {
+namespace {
+
+// The display this test program shows its windows on, started before the
+// program's one QApplication and kept for the life of the process.
+VirtualDisplay* ProgramDisplay() {
+  static std::unique_ptr<VirtualDisplay> display = [] {
+    auto started = std::make_unique<VirtualDisplay>();
+    setenv("DISPLAY", started->name().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    EnsureQtApplication();
+    return started;
+  }();
+  return display.get();
+}
+
+class DialogScreenshots : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+    if (QApplication::instance() != nullptr && QApplication::platformName() != "xcb") {
+      GTEST_SKIP() << "this process already shows its windows elsewhere";
+    }
+    display = ProgramDisplay();
+    std::filesystem::copy(std::string(kProgramDir) + "/text", folder.path() + "/text");
+    std::filesystem::create_directories(folder.path() + "/Cockpits/Default/stick");
+    TempFolder::write(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0),
+                      "X-Axis, 13,0,1,0,1,0,33,66,1,1,1,0\r\nY-Axis, 14,0,1,0,1,0,33,66,1,1,1,1\r\n"
+                      "Z-Axis, 49,0,0,0,1,0,33,66,1,1,1,0\r\nR-Axis, 16,0,0,0,1,0,50,0,0.01,0,0,0\r\n"
+                      "Button-1,64,0,1\r\nButton-2,3065,0,1\r\nButton-3,46,0,1\r\nButton-4,107,0,1\r\n"
+                      "Button-5,84\r\nButton-6,137\r\nButton-7,111\r\nButton-8,105\r\nButton-9,161\r\n"
+                      "Button-10,233\r\nButton-11,234\r\nButton-12,22\r\nButton-13,29\r\nButton-14,23\r\n"
+                      "Button-15,34\r\n");
+    controllers.attach(1);
+    std::string error;
+    stick = std::make_unique<joystick::Stick>(
+        joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
+        joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
+    owner = std::make_unique<QWidget>();
+    dialogs = std::make_unique<windows::StickDialogs>(*owner, folder.path());
+    dialogs->Open(*stick, folder.path() + "/Cockpits/Default/");
+    dialog = dialogs->DialogOf(0);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  }
+
+  // A picture of the window once everything in it is drawn.
+  void picture(QWidget& window, const std::string& name) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    EXPECT_TRUE(display->saveScreenshot(window.winId(), std::string(kScreenshotDir) + "/" + name)) << name;
+  }
+
+  VirtualDisplay* display = nullptr;
+  TempFolder folder;
+  ScriptedGameControllers controllers;
+  ManualClock clock;
+  StickEventRecorder events;
+  float pollPeriod = 0;
+  std::unique_ptr<joystick::Stick> stick;
+  std::unique_ptr<QWidget> owner;
+  std::unique_ptr<windows::StickDialogs> dialogs;
+  windows::StickSetupDialog* dialog = nullptr;
+};
+
+TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
+  controllers.states[0].X = 2 * 20000;
+  controllers.press(0, 2);
+  stick->PollStick();
+  picture(*dialog, "stick-setup-axes.png");
+
+  dialog->pageTabs->setCurrentIndex(1);
+  picture(*dialog, "stick-setup-buttons.png");
+
+  dialog->cmdMore->click();
+  picture(dialog->ExtraButtons(), "stick-buttons-5-15.png");
+  dialog->ExtraButtons().cmdOK->click();
+}
+
+TEST_F(DialogScreenshots, ResponseCurveBothModes) {
+  controllers.states[0].Y = 2 * 24000;
+  stick->PollStick();
+  dialog->optAxes[1]->click();
+  dialog->cmdSens->click();
+  windows::ResponseCurveDialog* editor = dialog->CurveEditor();
+  ASSERT_NE(editor, nullptr);
+  picture(*editor, "response-curve-linear.png");
+  editor->cmdCancel->click();
+
+  dialog->optAxes[3]->click();  // the R axis holds a parabola
+  dialog->cmdSens->click();
+  editor = dialog->CurveEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Mode(), windows::ResponseCurveDialog::CurveMode::SecondDegree);
+  picture(*editor, "response-curve-2nd-degree.png");
+  editor->cmdCancel->click();
+}
+
+}  // namespace
+}  // namespace veltrim::test
