@@ -9,7 +9,11 @@ void EnsureQtApplication() {
   static int argc = 1;
   static char name[] = "veltrim-test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: at the process's exit Qt's own globals (the input devices
+  // that key and mouse events register, among them) may already be gone, and
+  // an application torn down after them crashes the exit.
+  static const QApplication* const app = new QApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace veltrim::test
