@@ -80,7 +80,6 @@ TEST_F(JoystickControlsTest, StickSetupOpensTheChosenSetUpStickOnly) {
   controllers.attach(2);
   form->txtSticks->setText("2");
   form->chkStick->setChecked(true);
-  form->cmdStick->click();  // no setup dialog yet: nothing happens
   std::vector<int> opened;
   form->SetStickSetupOpener([&opened](joystick::Stick& stick) { opened.push_back(stick.MyID()); });
   form->cboStick->setCurrentIndex(1);

@@ -11,9 +11,13 @@ namespace {
 
 using Mode = windows::ResponseCurveDialog::CurveMode;
 
-class ResponseCurveDialogTest : public testing::Test {
+// The application before the editor, which is a member.
+struct WithQtApplication {
+  WithQtApplication() { EnsureQtApplication(); }
+};
+
+class ResponseCurveDialogTest : public testing::Test, private WithQtApplication {
  protected:
-  ResponseCurveDialogTest() { EnsureQtApplication(); }
 
   // The editor opened on axis 2 of the stick with that axis's curve.
   windows::ResponseCurveDialog& open(const joystick::AxisCurve& curve, std::int16_t input = 16383) {
