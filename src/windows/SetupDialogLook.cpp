@@ -32,9 +32,10 @@ QString WholeNumberBoxText(const QString& text) {
     current = std::move(filtered);
   }
   const auto firstDigit = current.find_first_not_of('0');
-  constexpr int kLargest = std::numeric_limits<std::int16_t>::max();
+  constexpr auto kLargest = std::numeric_limits<std::int32_t>::max();
   const std::string digits = firstDigit == std::string::npos ? "0" : current.substr(firstDigit);
-  const bool tooLarge = digits.size() > 5 || std::stoi(digits) > kLargest;
+  const std::string largest = std::to_string(kLargest);
+  const bool tooLarge = digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
   return tooLarge ? QString::number(kLargest) : QString::fromStdString(current);
 }
 

@@ -21,8 +21,7 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 void UseSetupDialogBackground(QWidget& widget);
 
 // What a number box of the setup dialogs ends as: an unsigned whole number, "0"
-// for anything else, at most 32767 (a larger null zone or acceleration acts as
-// 32767 does and could not be read back as a 16-bit number).
+// for anything else, at most 2147483647 (the largest the assignment holds).
 QString WholeNumberBoxText(const QString& text);
 
 // An acceleration box takes the same numbers, but an emptied box or one that

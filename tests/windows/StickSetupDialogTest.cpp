@@ -191,16 +191,17 @@ TEST_F(StickDialogTest, NumberBoxesKeepUnsignedWholeNumbers) {
     const char* acceleration;
   } cases[] = {
       {"12", "12", "12"}, {"", "0", "1"}, {"5a", "0", "1"}, {"-3", "0", "1"},
-      {"1.5", "0", "1"},  {"0", "0", "0"}, {"99999", "32767", "32767"},
+      {"1.5", "0", "1"},  {"0", "0", "0"}, {"99999", "99999", "99999"},
+      {"123456789012", "2147483647", "2147483647"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(d.txtNull[2], c.typed);
     EXPECT_EQ(Text(d.txtNull[2]), c.nullZone);
-    EXPECT_EQ(assignment().Axes[2].NullZone, std::stoi(c.nullZone));
+    EXPECT_EQ(assignment().Axes[2].NullZone, std::stol(c.nullZone));
     Type(d.txtAccBtn[1], c.typed);
     EXPECT_EQ(Text(d.txtAccBtn[1]), c.acceleration);
-    EXPECT_EQ(assignment().Buttons[1].Acceleration, std::stoi(c.acceleration));
+    EXPECT_EQ(assignment().Buttons[1].Acceleration, std::stol(c.acceleration));
   }
   Click(d.chkDamp[1]);
   Click(d.chkInvert[1]);
@@ -308,6 +309,15 @@ TEST_F(StickDialogTest, OkWritesTheStickFileThatTheReaderLoadsBack) {
   EXPECT_EQ(joystick::FormatStickFile(loaded), written);
   EXPECT_EQ(loaded.Axes[0].Function, 49);
   EXPECT_EQ(loaded.Buttons[3].Type, joystick::kOnOffSwitch);
+}
+
+TEST_F(StickDialogTest, OkWithoutEditsWritesTheSameBytes) {
+  std::string text = StickFileText();
+  text.replace(text.find("R-Axis, 0,0,"), 12, "R-Axis, 0,40000,");
+  build(text);
+  show();
+  Click(dialog->cmdOK);
+  EXPECT_EQ(TempFolder::read(stickFile()), text);
 }
 
 TEST_F(StickDialogTest, CancelHidesAndKeepsTheEditsInForceWithoutWriting) {
