@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "FocusedWindow.h"
+#include "TestPaths.h"
 #include "joystick/StickFile.h"
 
 namespace veltrim::test {
@@ -19,8 +20,9 @@ constexpr std::uint32_t kThrottle1 = 0x088C;
 constexpr std::uint32_t kGear = 0x0BE8;
 
 // The stand-in's first journaled write to offset, within a bound.
-std::optional<JournalEntry> firstWrite(const SimStandIn& sim, std::uint32_t offset) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+std::optional<JournalEntry> firstWrite(const SimStandIn& sim, std::uint32_t offset,
+                                       std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+  const auto until = std::chrono::steady_clock::now() + bound;
   do {
     for (const JournalEntry& entry : sim.journal()) {
       if (entry.offset == offset) return entry;
@@ -28,6 +30,59 @@ std::optional<JournalEntry> firstWrite(const SimStandIn& sim, std::uint32_t offs
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < until);
   return std::nullopt;
+}
+
+constexpr const char* kOneStickOn =
+    "[Veltrim]\r\nJoysticks=1\r\nJoysticksOn=1\r\nPolling=20\r\nSoundOn=False\r\nShowTip=1\r\n"
+    "IDSoundDevice=1\r\nAutoTQ=False\r\nFSOnTop=False\r\nFSMax=False\r\nWriteMcpOffsets=False\r\n"
+    "[Server]\r\nTracking=False\r\n";
+
+// True once the file holds text, within a bound.
+bool fileComesToHold(const std::string& path, const std::string& text) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    if (TempFolder::read(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+// The real program over a virtual stick whose X axis does nothing yet: the user
+// opens its setup dialog from the main window, puts the throttle on the axis and
+// presses OK. The axis then drives the throttle, and the stick file keeps it.
+TEST_F(JoystickRun, AnAxisAssignedInTheSetupDialogDrivesTheThrottle) {
+  TempFolder::write(copy.file("Veltrim.ini"), kOneStickOn);
+  joystick::StickAssignment stick;
+  for (auto& axis : stick.Axes) axis.NullZone = 40000;
+  stick.Axes[0] = {0, 0, false, joystick::kAxisNormal, 1, false, {}};
+  const std::string stickFile = copy.file("Cockpits/Default/stick/stick0.cfg");
+  ASSERT_TRUE(joystick::WriteStickFile(stickFile, stick));
+  const std::string moveAxis = copy.outputs() + "/move-axis";
+  const std::string script = copy.outputs() + "/stick.txt";
+  TempFolder::write(script, "attach 4 4\nuntil " + moveAxis + "\naxis 0 0 32767   # X to the far right\n");
+  ASSERT_NO_FATAL_FAILURE(start({{"VELTRIM_TEST_JOYSTICK_SCRIPT", script}}));
+
+  // From the window's first box (the logging switch) Tab goes to Exit, the
+  // joystick switch, the two number boxes and "Stick setup...".
+  for (int i = 0; i < 5; ++i) display->pressKey(main, "Tab");
+  display->pressKey(main, "space");
+  const unsigned long setup = display->waitForWindow("Joystick #1 setup - 4 axes, 4 buttons/switches");
+  ASSERT_NE(setup, 0u) << veltrim->output();
+  EXPECT_TRUE(display->saveScreenshot(setup, std::string(kScreenshotDir) + "/stick-setup-in-the-program.png"));
+  // The keyboard is on the X axis's function list: "t" finds the throttle, Enter is OK.
+  display->pressKey(setup, "t");
+  display->pressKey(setup, "Return");
+  ASSERT_TRUE(fileComesToHold(stickFile, "X-Axis, 49,0,0,0,1,0,33,66,1,1,1,0\r\n")) << TempFolder::read(stickFile);
+  EXPECT_FALSE(firstWrite(*sim, kThrottle1, std::chrono::milliseconds(300)).has_value());
+
+  TempFolder::write(moveAxis, "");
+  const std::optional<JournalEntry> throttle = firstWrite(*sim, kThrottle1);
+  ASSERT_TRUE(throttle.has_value()) << veltrim->output();
+  EXPECT_EQ(throttle->bytes, (std::vector<std::uint8_t>{0xFF, 0x3F}));  // 100 %: 16383
+
+  veltrim->requestExit();
+  EXPECT_EQ(veltrim->waitForExit(), 0) << veltrim->output();
+  EXPECT_TRUE(veltrim->messageBoxes().empty());
 }
 
 // The real program with joystick input on, over a virtual stick that the SDL
