@@ -28,6 +28,7 @@
 #include "platform/Services.h"
 #include "windows/AboutWindow.h"
 #include "windows/Logo.h"
+#include "windows/NumberBoxText.h"
 #include "windows/SelectComboIndex.h"
 #include "windows/StateDump.h"
 
@@ -41,49 +42,23 @@ constexpr int kTickIntervalMs = 400;
 constexpr int kTrackIntervalMs = 5000;
 constexpr int kMaxSticks = 8;
 
-// The text boxes take whole numbers only: no decimal point, no sign.
-constexpr std::int16_t kNoDecimals = 1;
-constexpr std::int16_t kNoNegative = 0;
-
 constexpr int twips(int value) { return value / kTwipsPerPixel; }
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-// The text a number box ends with: the filter applied until it changes nothing,
-// as each change of the box runs its change handling again.
-std::string filteredWholeNumber(std::string text) {
-  for (;;) {
-    std::string filtered = base::FilterNumericText(text, kNoDecimals, kNoNegative);
-    if (filtered == text) return text;
-    text = std::move(filtered);
-  }
-}
-
-// Whether a text of digits stands for a number above limit, however many digits
-// it has.
-bool exceeds(const std::string& digits, std::int32_t limit) {
-  const auto firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return false;
-  const std::string value = digits.substr(firstNonZero);
-  const std::string largest = std::to_string(limit);
-  return value.size() > largest.size() || (value.size() == largest.size() && value > largest);
-}
-
 // A stick count is a whole number from 1 to 8; anything else ends as 1, or as 8
 // when it is larger.
 std::string stickCountText(const std::string& text) {
-  const std::string digits = filteredWholeNumber(text);
+  const std::string digits = FilteredWholeNumber(text);
   if (digits.find_first_not_of('0') == std::string::npos) return "1";
-  return exceeds(digits, kMaxSticks) ? std::to_string(kMaxSticks) : digits;
+  return ExceedsLimit(digits, kMaxSticks) ? std::to_string(kMaxSticks) : digits;
 }
 
 // A polling time is an unsigned whole number; above 32767 it could not be saved
 // and read back at the next start (the settings file holds it as a 16-bit
 // number), so it stops there.
 std::string pollingTimeText(const std::string& text) {
-  constexpr std::int32_t kLargest = std::numeric_limits<std::int16_t>::max();
-  const std::string digits = filteredWholeNumber(text);
-  return exceeds(digits, kLargest) ? std::to_string(kLargest) : digits;
+  return WholeNumberUpTo(text, std::numeric_limits<std::int16_t>::max());
 }
 
 // The ordinary colours, held against the black of the window: every role is set,

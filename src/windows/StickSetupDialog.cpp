@@ -21,6 +21,7 @@
 #include "windows/ExtraButtonsDialog.h"
 #include "windows/FunctionList.h"
 #include "windows/KeyBox.h"
+#include "windows/NumberBoxText.h"
 #include "windows/ResponseCurveDialog.h"
 #include "windows/SetupDialogLook.h"
 
@@ -499,7 +500,7 @@ void StickSetupDialog::StoreButtonFunction() {
 // ---- Number boxes ------------------------------------------------------------------
 
 void StickSetupDialog::txtNull_Change(int index) {
-  const QString text = WholeNumberBoxText(txtNull[index]->text());
+  const QString text = NullZoneBoxText(txtNull[index]->text());
   Assignment().Axes[index].NullZone = text.toInt();
   setText(*txtNull[index], text);
 }
