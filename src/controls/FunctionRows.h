@@ -133,6 +133,9 @@ constexpr Element AutopilotValue(std::size_t index) { return {ValueArray::Autopi
 // The element in the aircraft state (Subscript out of range past its array).
 float& At(state::AircraftState& aircraft, Element element);
 
+// Only the element := value: a kept value that a later function reads.
+ValueAction Store(Element element);
+
 // The setter first; the element takes the value only when the setter succeeded.
 ValueAction SetThenStore(ValueAction setter, Element element);
 EngineAction SetThenStore(EngineAction setter, Element element);
