@@ -159,7 +159,9 @@ TEST_P(Adf1DigitTest, FromAThousandKilohertzTheThousandsAreKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, Adf1DigitTest, ::testing::Values(".", ","),
-                         [](const auto& info) { return std::string(info.param) == "." ? "Point" : "Comma"; });
+                         [](const ::testing::TestParamInfo<const char*>& separator) {
+                           return std::string(separator.param) == "." ? "Point" : "Comma";
+                         });
 
 TEST(AnalogFunctionsTest, TheServersTransponderCodeIsOnlyATransponderCode) {
   FunctionTables tables;

@@ -1,8 +1,8 @@
 #pragma once
-// The control-function tables over the program's real writers and link, connected
-// to the simulator module stand-in, with an aircraft state of their own; and
-// tables of cases: a code and a value, the state before, the writes the stand-in
-// must see (one exchange each), the report on status panel 2 and the state after.
+// The control-function tables over the program's own objects (link, writers,
+// aircraft state) connected to the simulator module stand-in; and tables of
+// cases: a code and a value, the state before, the writes the stand-in must see
+// (one exchange each), the report on status panel 2 and the state after.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/NumericRules.h"
 #include "controls/ControlFunctions.h"
 #include "simlink/WriterCases.h"
 #include "state/AircraftState.h"
@@ -24,7 +25,9 @@ inline constexpr std::int32_t kExecOffset = 0x5640;
 class FunctionTables {
  public:
   explicit FunctionTables(std::int16_t engineCount = 4) : engineCount_(engineCount) {
-    autopilotWriter.Offset_EXEC(kExecOffset);
+    start.DecimalSeparator = num::regionalDecimalSeparator();  // as the start-up reads it
+    sim.objects.autopilotWriter.StartFresh(true);
+    sim.objects.autopilotWriter.Offset_EXEC(kExecOffset);
     Reset();
   }
 
@@ -55,17 +58,9 @@ class FunctionTables {
   }
 
   ConnectedStandIn sim;
-  state::AircraftState aircraft;
-  state::StartValues start{};
-  simlink::ControlsWriter controlsWriter{sim.link()};
-  simlink::EngineWriter engineWriter{sim.link(), aircraft};
-  simlink::OptionsWriter optionsWriter{sim.link()};
-  simlink::AutopilotWriter autopilotWriter{sim.link(), true};
-  simlink::RadioWriter radioWriter{sim.link()};
-  KeySenderRecorder keys;
-  controls::ControlFunctions functions{controls::ControlContext{
-      sim.link(), controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter, aircraft, start,
-      sim.status, keys}};
+  state::AircraftState& aircraft = sim.objects.aircraft;
+  state::StartValues& start = sim.objects.start;
+  controls::ControlFunctions functions{sim.objects.ControlContext()};
 
  private:
   std::int16_t engineCount_;
