@@ -12,7 +12,8 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       optionsWriter(link),
       autopilotWriter(link),
       radioWriter(link),
-      engineStartSound(aircraft, start, engineWriter) {}
+      engineStartSound(aircraft, start, engineWriter),
+      controlFunctions(ControlContext()) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,     controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,

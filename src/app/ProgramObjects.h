@@ -1,14 +1,15 @@
 #pragma once
 // The one owner of the program's long-lived objects: the link to the simulator's
 // module, the five writers, the aircraft state with the bulk reads' buffers, the
-// start values and the engine start sound with its player. Built when the program
-// starts and handed by reference to whatever needs a part of it; Exit releases
-// what the shutdown names, in its order.
+// start values, the engine start sound with its player and the control functions
+// over all of them. Built when the program starts and handed by reference to
+// whatever needs a part of it; Exit releases what the shutdown names, in its order.
 #include <functional>
 #include <string>
 
 #include "base/StatusSink.h"
 #include "controls/ControlContext.h"
+#include "controls/ControlFunctions.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -48,6 +49,8 @@ struct ProgramObjects {
   simlink::AutopilotWriter autopilotWriter;
   simlink::RadioWriter radioWriter;
   sound::EngineStartSound engineStartSound;
+  // Where the sticks and the server's commands end.
+  controls::ControlFunctions controlFunctions;
 };
 
 }  // namespace veltrim::app

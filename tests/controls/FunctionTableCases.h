@@ -60,7 +60,7 @@ class FunctionTables {
   ConnectedStandIn sim;
   state::AircraftState& aircraft = sim.objects.aircraft;
   state::StartValues& start = sim.objects.start;
-  controls::ControlFunctions functions{sim.objects.ControlContext()};
+  controls::ControlFunctions& functions = sim.objects.controlFunctions;
 
  private:
   std::int16_t engineCount_;
