@@ -9,12 +9,6 @@
 namespace veltrim::controls {
 namespace {
 
-using simlink::AutopilotWriter;
-using simlink::ControlsWriter;
-using simlink::EngineWriter;
-using simlink::OptionsWriter;
-using simlink::RadioWriter;
-
 constexpr Element kAdf1 = RadioValue(4);
 constexpr Element kTransponder = RadioValue(5);
 constexpr double kRadiansPerDegree = 0.0174532930056254;

@@ -8,9 +8,9 @@
 //
 //   const FunctionTable table = {
 //       NoVisibleEffect(0),
-//       Row(6, 7, SetThenStore(Set(&simlink::AutopilotWriter::apAltitude), AutopilotValue(14))),
-//       Row(20, StoreThenSet(RadioValue(1), WholePartReplaced, Set(&simlink::RadioWriter::Comm1Freq))),
-//       EngineRows(25, SetThenStore(SetEngine(&simlink::EngineWriter::Magneto), StateValue(3))),
+//       Row(6, 7, SetThenStore(Set(&AutopilotWriter::apAltitude), AutopilotValue(14))),
+//       Row(20, StoreThenSet(RadioValue(1), WholePartReplaced, Set(&RadioWriter::Comm1Freq))),
+//       EngineRows(25, SetThenStore(SetEngine(&EngineWriter::Magneto), StateValue(3))),
 //   };
 //   RunFunctionRow(table, "SetAnalogValues", context, code, value);
 //
@@ -26,6 +26,13 @@
 #include "controls/ControlContext.h"
 
 namespace veltrim::controls {
+
+// The writers whose properties the rows name.
+using simlink::AutopilotWriter;
+using simlink::ControlsWriter;
+using simlink::EngineWriter;
+using simlink::OptionsWriter;
+using simlink::RadioWriter;
 
 // What a row does with the value.
 using ValueAction = std::function<void(ControlContext&, float value)>;

@@ -7,12 +7,6 @@
 namespace veltrim::controls {
 namespace {
 
-using simlink::AutopilotWriter;
-using simlink::ControlsWriter;
-using simlink::EngineWriter;
-using simlink::OptionsWriter;
-using simlink::RadioWriter;
-
 constexpr Element kMagnetoSwitch = StateValue(3);
 constexpr Element kAntiIceSwitch = StateValue(11);
 constexpr float kStartPosition = 4;  // the magneto switch turned to start
