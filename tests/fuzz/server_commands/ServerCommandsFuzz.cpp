@@ -8,61 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "base/ProgramFolder.h"
-#include "controls/ControlFunctions.h"
-#include "platform/Services.h"
-#include "simlink/AutopilotWriter.h"
-#include "simlink/ControlsWriter.h"
-#include "simlink/EngineWriter.h"
-#include "simlink/ModuleLink.h"
-#include "simlink/OptionsWriter.h"
-#include "simlink/RadioWriter.h"
-#include "state/AircraftState.h"
-#include "state/StartValues.h"
+#include "../ControlTargets.h"
 #include "tracking/ServerCommands.h"
 
 namespace {
 
 using namespace veltrim;
-
-struct FatalFailure {};
-
-struct Effects final : base::StatusSink, platform::MessageBoxService, platform::KeySender, platform::ProgramEnd {
-  void SetStatusText(int, const std::string&) override {}
-  platform::MessageAnswer show(const platform::MessageBoxRequest&) override {
-    ++writes;
-    return platform::MessageAnswer::Ok;
-  }
-  bool sendKeys(const std::string&) override {
-    ++writes;
-    return true;
-  }
-  [[noreturn]] void endNow(int) override { throw FatalFailure{}; }
-  int writes = 0;
-};
-
-struct Targets {
-  Targets() {
-    // The log goes nowhere: a folder that does not exist loses every entry.
-    base::SetProgramFolder("/nonexistent/veltrim-fuzz");
-    platform::setMessageBoxes(&effects);
-    platform::setKeySender(&effects);
-    platform::setProgramEnd(&effects);
-    start.DecimalSeparator = ".";
-    aircraft.EngineCount = 2;
-  }
-  Effects effects;
-  state::AircraftState aircraft;
-  state::StartValues start;
-  simlink::ModuleLink link{[](const std::string&) { throw FatalFailure{}; }};
-  simlink::ControlsWriter controlsWriter{link, aircraft.EngineCount};
-  simlink::EngineWriter engineWriter{link, aircraft.EngineCount};
-  simlink::OptionsWriter optionsWriter{link};
-  simlink::AutopilotWriter autopilotWriter{link};
-  simlink::RadioWriter radioWriter{link};
-  controls::ControlFunctions functions{{link, controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,
-                                        aircraft, start, effects, effects}};
-};
+using fuzz::FatalFailure;
+using fuzz::Targets;
 
 class SilentSink final : public base::StatusSink {
  public:
