@@ -78,31 +78,51 @@ TEST(AssignmentListTest, ShippedListsReadCleanly) {
   }
 }
 
+// An aircraft every listed function can act on: radios tuned, targets set, the
+// engines' switches between off and start, a squawk.
+void TuneAircraft(state::AircraftState& aircraft) {
+  auto& radio = aircraft.RadioValues;
+  radio[1] = 118.25f;
+  radio[2] = 110.5f;
+  radio[3] = 111.5f;
+  radio[4] = 350;
+  radio[5] = 1200;
+  radio[8] = 120.4f;
+  for (std::size_t standby = 13; standby <= 16; ++standby) radio[standby] = 115.1f;
+  aircraft.Com1Frequency = 118.25f;
+  aircraft.Com2Frequency = 120.4f;
+  aircraft.Nav1Frequency = 110.5f;
+  aircraft.Nav2Frequency = 111.5f;
+  aircraft.Nav1StandbyFrequency = 112.5f;
+  aircraft.Nav2StandbyFrequency = 113.5f;
+  aircraft.AutopilotValues[17] = 120;
+  for (auto& engine : aircraft.EngineRecords) engine.StarterSwitch = 2;
+}
+
 // Every function the lists offer does something the simulator sees, with the
-// value its input sends (an axis in mid travel, a switch turned on), except the
-// first row of each list, "No function".
-TEST(AssignmentListTest, ShippedAxisAndSwitchFunctionsReachTheSimulator) {
+// value its input sends (an axis in mid travel, a switch turned on, a button's
+// first press, one encoder step), except the first row of each list, "No function".
+TEST(AssignmentListTest, ShippedFunctionsReachTheSimulator) {
   test::FunctionTables tables;
-  const auto run = [&](char table, const AssignmentRow& row, float value) {
-    SCOPED_TRACE(row.text);
-    tables.Reset();
-    auto& radio = tables.aircraft.RadioValues;
-    radio[1] = 118.25f;
-    radio[2] = 110.5f;
-    radio[3] = 111.5f;
-    radio[4] = 350;
-    radio[8] = 120.4f;
-    for (std::size_t standby = 13; standby <= 16; ++standby) radio[standby] = 115.1f;
-    tables.Run(table, row.code, value);
-    EXPECT_TRUE(tables.Reports().empty());
-    EXPECT_EQ(tables.sim.journal().empty(), row.text == "No function");
+  auto& functions = tables.functions;
+  const auto expectEffect = [&](const char* list, auto run) {
+    for (const AssignmentRow& row : shippedList(list).rows) {
+      SCOPED_TRACE(::testing::Message() << list << ": " << row.text);
+      tables.Reset();
+      TuneAircraft(tables.aircraft);
+      run(row);
+      EXPECT_TRUE(tables.Reports().empty()) << tables.Reports().front();
+      EXPECT_EQ(tables.sim.journal().empty(), row.text == "No function");
+    }
   };
-  for (const AssignmentRow& row : shippedList(kAnalogListFile).rows) {
+  expectEffect(kAnalogListFile, [&](const AssignmentRow& row) {
     const std::optional<double> value = AxisToValue(row.code, 16383);
-    ASSERT_TRUE(value.has_value()) << row.text << ": an axis has no value for it";
-    run('A', row, static_cast<float>(*value));
-  }
-  for (const AssignmentRow& row : shippedList(kSwitchListFile).rows) run('T', row, 1.0f);
+    ASSERT_TRUE(value.has_value()) << "an axis has no value for it";
+    functions.SetAnalogValues(row.code, static_cast<float>(*value));
+  });
+  expectEffect(kSwitchListFile, [&](const AssignmentRow& row) { functions.SetToggleValues(row.code, 1); });
+  expectEffect(kButtonListFile, [&](const AssignmentRow& row) { functions.SetButtonValues(row.code, 1); });
+  expectEffect(kEncoderListFile, [&](const AssignmentRow& row) { functions.SetEncoderValues(row.code, 1); });
 }
 
 }  // namespace
