@@ -68,8 +68,8 @@ void BareStateRead(benchmark::State& run) {
 // Reading and applying the stand-in's reply: two position writes in one batch.
 void ReplyApplied(benchmark::State& run) {
   auto& objects = stand->sim.objects;
-  tracking::ServerCommandTargets targets{objects.link, objects.controlsWriter, objects.controlFunctions,
-                                         stand->sim.status, 8, "."};
+  tracking::ServerCommandTargets targets{
+      objects.link, objects.controlsWriter, objects.controlFunctions, stand->sim.status, 8, "."};
   constexpr const char* kReply = R"([{"code":"1200","value":52.3},{"code":"1201","value":4.9}])";
   for (auto _ : run) tracking::ParseServerCommands(kReply, targets);
 }

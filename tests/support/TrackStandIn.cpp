@@ -53,10 +53,10 @@ void TrackStandIn::setReply(const std::string& reply) {
 void TrackStandIn::start() {
   if (running()) return;
   unlink(readyPath_.c_str());
-  process_.start({kTrackStandInPath, "--port", std::to_string(port_), "--commands", commandsPath_, "--status",
-                  std::to_string(status_), "--log", logPath_, "--ready-file", readyPath_, "--parent",
-                  std::to_string(getpid())},
-                 outputPath_, true);
+  process_.start(
+      {kTrackStandInPath, "--port", std::to_string(port_), "--commands", commandsPath_, "--status",
+       std::to_string(status_), "--log", logPath_, "--ready-file", readyPath_, "--parent", std::to_string(getpid())},
+      outputPath_, true);
   process_.waitForReadyFile(readyPath_);
   std::istringstream ready(TempFolder::read(readyPath_));
   long pid = 0;
