@@ -10,23 +10,13 @@ namespace veltrim {
 namespace {
 
 using namespace test;
-using controls::AutopilotValue;
-using controls::RadioValue;
-using controls::StateValue;
 using state::AircraftState;
 
 const char* const kOverflow = "SetButtonValues Overflow";
 
-constexpr controls::Element kCom1 = RadioValue(1);
-constexpr controls::Element kNav1 = RadioValue(2);
-constexpr controls::Element kAdf1 = RadioValue(4);
-constexpr controls::Element kTransponder = RadioValue(5);
-constexpr controls::Element kCom2 = RadioValue(8);
 constexpr controls::Element kMagnetoSwitch = StateValue(3);
 constexpr controls::Element kAntiIceSwitch = StateValue(11);
 
-std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) { return Frequency(0x034F, high, low); }
-std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) { return Frequency(0x0351, high, low); }
 std::vector<JournalEntry> Squawk(std::uint8_t high, std::uint8_t low) { return {Byte(0x0355, high), Byte(0x0354, low)}; }
 
 StateSetup StarterSwitch(std::size_t engine, std::int16_t position) {

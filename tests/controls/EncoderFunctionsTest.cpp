@@ -9,20 +9,11 @@ namespace veltrim {
 namespace {
 
 using namespace test;
-using controls::AutopilotValue;
-using controls::RadioValue;
-using controls::StateValue;
 using state::AircraftState;
 
-constexpr controls::Element kCom1 = RadioValue(1);
-constexpr controls::Element kNav1 = RadioValue(2);
-constexpr controls::Element kAdf1 = RadioValue(4);
-constexpr controls::Element kCom2 = RadioValue(8);
 constexpr controls::Element kCom2Standby = RadioValue(14);
 constexpr controls::Element kHeading = AutopilotValue(15);
 
-std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) { return Frequency(0x034F, high, low); }
-std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) { return Frequency(0x0351, high, low); }
 
 TEST(EncoderFunctionsTest, AdfStepsOutsideTheBandComeBackToItsBottom) {
   FunctionTables tables;
@@ -130,14 +121,13 @@ TEST(EncoderFunctionsTest, TheAltimeterStepsFromTheLastRead) {
 
 TEST(EncoderFunctionsTest, TransponderDigitsStepOnceWhateverTheValue) {
   FunctionTables tables;
-  const controls::Element transponder = RadioValue(5);
   ExpectCases(tables, {
-      {"E28 -3", 'E', 28, -3, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(transponder, 1200),
-       Keeps(transponder, 1201)},
-      {"E28 +1", 'E', 28, 1, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(transponder, 1200)},
-      {"E31 +1", 'E', 31, 1, {Byte(0x0355, 0x22), Byte(0x0354, 0x00)}, {}, Holding(transponder, 1200)},
+      {"E28 -3", 'E', 28, -3, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(kTransponder, 1200),
+       Keeps(kTransponder, 1201)},
+      {"E28 +1", 'E', 28, 1, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(kTransponder, 1200)},
+      {"E31 +1", 'E', 31, 1, {Byte(0x0355, 0x22), Byte(0x0354, 0x00)}, {}, Holding(kTransponder, 1200)},
       // There is no fifth digit to step: nothing is written and nothing reported.
-      {"E27", 'E', 27, 1, {}, {}, Holding(transponder, 1200), Keeps(transponder, 1200)},
+      {"E27", 'E', 27, 1, {}, {}, Holding(kTransponder, 1200), Keeps(kTransponder, 1200)},
   });
 }
 

@@ -6,6 +6,7 @@
 //    Keeps(kCom1, 136.97f)},
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -16,6 +17,20 @@
 #include "state/AircraftState.h"
 
 namespace veltrim::test {
+
+using controls::AutopilotValue;
+using controls::RadioValue;
+using controls::StateValue;
+
+// The kept elements the cases name most.
+inline constexpr controls::Element kCom1 = controls::RadioValue(1);
+inline constexpr controls::Element kNav1 = controls::RadioValue(2);
+inline constexpr controls::Element kAdf1 = controls::RadioValue(4);
+inline constexpr controls::Element kTransponder = controls::RadioValue(5);
+inline constexpr controls::Element kCom2 = controls::RadioValue(8);
+
+inline std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) { return Frequency(0x034F, high, low); }
+inline std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) { return Frequency(0x0351, high, low); }
 
 using StateSetup = std::function<void(state::AircraftState&)>;
 using StateCheck = std::function<void(const state::AircraftState&)>;

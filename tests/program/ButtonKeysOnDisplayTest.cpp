@@ -2,21 +2,18 @@
 // of the test's own on a virtual display.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ProgramObjects.h"
 #include "controls/ControlFunctions.h"
 #include "platform/XTestKeySender.h"
-#include "program/VirtualDisplay.h"
 #include "support/ServiceDoubles.h"
 
 // Xlib last: its macros (None among them) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
 #include "program/FocusedWindow.h"
+
+#include <X11/keysym.h>
 
 namespace veltrim {
 namespace {
@@ -41,18 +38,7 @@ class ButtonTable {
       objects_.autopilotWriter, objects_.radioWriter, objects_.aircraft, objects_.start, status, keys_}};
 };
 
-class ButtonKeysOnDisplayTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!test::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    display_.emplace();
-    window_.emplace(display_->name());
-    ASSERT_TRUE(window_->ready());
-  }
-
-  std::optional<test::VirtualDisplay> display_;
-  std::optional<test::FocusedWindow> window_;
-};
+using ButtonKeysOnDisplayTest = test::FocusedWindowTest;
 
 TEST_F(ButtonKeysOnDisplayTest, AKeyCodeReachesTheFocusedWindowWithItsModifiers) {
   ButtonTable buttons(display_->name());
