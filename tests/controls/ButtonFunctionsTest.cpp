@@ -17,7 +17,9 @@ const char* const kOverflow = "SetButtonValues Overflow";
 constexpr controls::Element kMagnetoSwitch = StateValue(3);
 constexpr controls::Element kAntiIceSwitch = StateValue(11);
 
-std::vector<JournalEntry> Squawk(std::uint8_t high, std::uint8_t low) { return {Byte(0x0355, high), Byte(0x0354, low)}; }
+std::vector<JournalEntry> Squawk(std::uint8_t high, std::uint8_t low) {
+  return {Byte(0x0355, high), Byte(0x0354, low)};
+}
 
 StateSetup StarterSwitch(std::size_t engine, std::int16_t position) {
   return [engine, position](AircraftState& a) { a.EngineRecords[engine].StarterSwitch = position; };
@@ -61,7 +63,8 @@ TEST(ButtonFunctionsTest, MegahertzStepsWrapAtTheEndsOfTheBand) {
       {"P50 on 136.50", 'P', 50, 1, Com1(0x37, 0x50), {}, Holding(kCom1, 136.5f), Keeps(kCom1, 137.5f)},
       {"P50 on 136.95", 'P', 50, 1, Com1(0x18, 0x00), {}, Holding(kCom1, 136.95f), Keeps(kCom1, 118)},
       {"P50 on 136.97", 'P', 50, 1, Com1(0x18, 0x00), {}, Holding(kCom1, 136.97f), Keeps(kCom1, 118)},
-      {"P143 on 136.95", 'P', 143, 1, Frequency(0x3119, 0x18, 0x00), {}, Holding(kCom2, 136.95f), Keeps(kCom2, 118)},
+      {"P143 on 136.95", 'P', 143, 1, Frequency(0x3119, 0x18, 0x00), {}, Holding(kCom2, 136.95f),
+       Keeps(kCom2, 118)},
       {"P99 on 117.00", 'P', 99, 1, Nav1(0x08, 0x00), {}, Holding(kNav1, 117), Keeps(kNav1, 108)},
       {"P99 on 116.95", 'P', 99, 1, Nav1(0x17, 0x95), {}, Holding(kNav1, 116.95f), Keeps(kNav1, 117.95f)},
       {"P159 on 117.50", 'P', 159, 1, Frequency(0x3121, 0x08, 0x00), {}, Holding(RadioValue(16), 117.5f),
@@ -106,8 +109,10 @@ TEST(ButtonFunctionsTest, HeadingCourseAirspeedAltitudeAndVerticalSpeedTargets) 
       {"P38 on -100", 'P', 38, 1, {Word(0x07F2, 65335)}, {}, Holding(AutopilotValue(18), -100),
        Keeps(AutopilotValue(18), -200)},
       // Courses have no wrap.
-      {"P112 on 5", 'P', 112, 1, {Word(0x0C4E, 0xFFFB)}, {}, Holding(RadioValue(6), 5), Keeps(RadioValue(6), -5)},
-      {"P119 on 359", 'P', 119, 1, {Word(0x0C5E, 360)}, {}, Holding(RadioValue(7), 359), Keeps(RadioValue(7), 360)},
+      {"P112 on 5", 'P', 112, 1, {Word(0x0C4E, 0xFFFB)}, {}, Holding(RadioValue(6), 5),
+       Keeps(RadioValue(6), -5)},
+      {"P119 on 359", 'P', 119, 1, {Word(0x0C5E, 360)}, {}, Holding(RadioValue(7), 359),
+       Keeps(RadioValue(7), 360)},
       // The altimeter steps from the last read, which stays.
       {"P13 on 1013", 'P', 13, 1, {Word(0x0330, 16192)}, {}, Holding(StateValue(14), 1013),
        Keeps(StateValue(14), 1013)},
@@ -161,8 +166,10 @@ TEST(ButtonFunctionsTest, AntiIceAndMixtureSelectTheirEngineLast) {
 TEST(ButtonFunctionsTest, MagnetoStepsFromTheLastReadSwitch) {
   FunctionTables tables;
   ExpectCases(tables, {
-      {"P88 on 4", 'P', 88, 1, {Byte(0x0892, 0), EngineSelect(1)}, {}, StarterSwitch(1, 4), Keeps(kMagnetoSwitch, 0)},
-      {"P88 on 2", 'P', 88, 1, {Byte(0x0892, 3), EngineSelect(1)}, {}, StarterSwitch(1, 2), Keeps(kMagnetoSwitch, 3)},
+      {"P88 on 4", 'P', 88, 1, {Byte(0x0892, 0), EngineSelect(1)}, {}, StarterSwitch(1, 4),
+       Keeps(kMagnetoSwitch, 0)},
+      {"P88 on 2", 'P', 88, 1, {Byte(0x0892, 3), EngineSelect(1)}, {}, StarterSwitch(1, 2),
+       Keeps(kMagnetoSwitch, 3)},
       {"P93 on 3", 'P', 93, 1, {Byte(0x0A5A, 2), EngineSelect(4)}, {},
        Together({StarterSwitch(4, 3), Holding(kMagnetoSwitch, 7)}), Keeps(kMagnetoSwitch, 7)},
       // Below off is no position: nothing is written, nothing selected.
@@ -188,14 +195,16 @@ TEST(ButtonFunctionsTest, EngineStartSavesTheKeysPositionFirst) {
          EXPECT_EQ(a.MagnetoBeforeStart[1], 3);
          EXPECT_EQ(a.StateValues[3], 4);
        }},
-      {"P127", 'P', 127, 1, EveryEngine(Byte(0x0892, 4), 4) + EngineSelect(4), {}, {}, Keeps(kMagnetoSwitch, 4)},
+      {"P127", 'P', 127, 1, EveryEngine(Byte(0x0892, 4), 4) + EngineSelect(4), {}, {},
+       Keeps(kMagnetoSwitch, 4)},
   });
 }
 
 TEST(ButtonFunctionsTest, FlapDetentsHaveNoLimit) {
   FunctionTables tables;
   auto lever = [](float position) {
-    return Together({Holding(StateValue(1), position), LastRead(&AircraftState::FlapIncrement, std::int16_t{2047})});
+    return Together(
+        {Holding(StateValue(1), position), LastRead(&AircraftState::FlapIncrement, std::int16_t{2047})});
   };
   ExpectCases(tables, {
       {"P52 on 0", 'P', 52, 1, {Word(0x0BDC, 0xF801)}, {}, lever(0), Keeps(StateValue(1), 0)},
@@ -228,13 +237,16 @@ TEST(ButtonFunctionsTest, SwitchesLastReadAndTrimsInRadians) {
       {"P224 on -3 degrees", 'P', 224, 1, {Real(0x2EC0, static_cast<float>(-4 * radian))}, {},
        LastRead(&AircraftState::RudderTrimDeg, -3.0)},
       {"P43 released", 'P', 43, 1, {Word(0x0BC4, 16383), Word(0x0BC6, 16383)}},
-      {"P43 held", 'P', 43, 1, {Word(0x0BC4, 0), Word(0x0BC6, 0)}, {}, LastRead(&AircraftState::LeftBrake, 200)},
+      {"P43 held", 'P', 43, 1, {Word(0x0BC4, 0), Word(0x0BC6, 0)}, {},
+       LastRead(&AircraftState::LeftBrake, 200)},
       {"P45 released", 'P', 45, 1, {Word(0x0BC6, 15000)}},
       {"P106 running", 'P', 106, 1, {Byte(0x0264, 1)}},
       {"P232 off", 'P', 232, 1, {Byte(0x132C, 1)}},
-      {"P233 on", 'P', 233, 1, {Byte(0x2E80, 0)}, {}, LastRead(&AircraftState::AvionicsSwitch, std::int16_t{1})},
+      {"P233 on", 'P', 233, 1, {Byte(0x2E80, 0)}, {},
+       LastRead(&AircraftState::AvionicsSwitch, std::int16_t{1})},
       {"P234 off", 'P', 234, 1, {Byte(0x281C, 1)}},
-      {"P235 on", 'P', 235, 1, {Byte(0x2E88, 0)}, {}, LastRead(&AircraftState::AutofeatherSwitch, std::int16_t{1})},
+      {"P235 on", 'P', 235, 1, {Byte(0x2E88, 0)}, {},
+       LastRead(&AircraftState::AutofeatherSwitch, std::int16_t{1})},
       {"P84 on", 'P', 84, 1, {Byte(0x028C, 0)}, {}, Holding(StateValue(5), 1), Keeps(StateValue(5), 0)},
       {"P64 up", 'P', 64, 1, {Word(0x0BE8, 16383)}, {}, {}, Keeps(StateValue(7), 16383)},
       {"P109 retracted", 'P', 109, 1, {Word(0x0BD0, 16383)}, {}, {}, Keeps(StateValue(2), 0)},
@@ -248,11 +260,15 @@ TEST(ButtonFunctionsTest, SwitchesLastReadAndTrimsInRadians) {
 TEST(ButtonFunctionsTest, TransponderToggleAndDigits) {
   FunctionTables tables;
   ExpectCases(tables, {
-      {"P120 on 1200", 'P', 120, 1, Squawk(0x00, 0x00), {}, Holding(kTransponder, 1200), Keeps(kTransponder, 0)},
+      {"P120 on 1200", 'P', 120, 1, Squawk(0x00, 0x00), {}, Holding(kTransponder, 1200),
+       Keeps(kTransponder, 0)},
       {"P120 on 0", 'P', 120, 1, Squawk(0x00, 0x01), {}, {}, Keeps(kTransponder, 1)},
-      {"P121 on 1200", 'P', 121, 1, Squawk(0x12, 0x01), {}, Holding(kTransponder, 1200), Keeps(kTransponder, 1201)},
-      {"P122 on 1200", 'P', 122, 1, Squawk(0x12, 0x10), {}, Holding(kTransponder, 1200), Keeps(kTransponder, 1210)},
-      {"P124 on 1277", 'P', 124, 1, Squawk(0x22, 0x77), {}, Holding(kTransponder, 1277), Keeps(kTransponder, 2277)},
+      {"P121 on 1200", 'P', 121, 1, Squawk(0x12, 0x01), {}, Holding(kTransponder, 1200),
+       Keeps(kTransponder, 1201)},
+      {"P122 on 1200", 'P', 122, 1, Squawk(0x12, 0x10), {}, Holding(kTransponder, 1200),
+       Keeps(kTransponder, 1210)},
+      {"P124 on 1277", 'P', 124, 1, Squawk(0x22, 0x77), {}, Holding(kTransponder, 1277),
+       Keeps(kTransponder, 2277)},
   });
 }
 
@@ -263,7 +279,8 @@ TEST(ButtonFunctionsTest, SwapButtonsUseTheSwapOffset) {
       {"P139", 'P', 139, 1, {Byte(0x3123, 4)}},
       {"P95", 'P', 95, 1, {Byte(0x3123, 2)}},
       {"P100", 'P', 100, 1, {Byte(0x3123, 1)}},
-      {"P46 on simulator 3", 'P', 46, 1, {Byte(0x3123, 8)}, {}, LastRead(&AircraftState::SimVersion, std::int16_t{3})},
+      {"P46 on simulator 3", 'P', 46, 1, {Byte(0x3123, 8)}, {},
+       LastRead(&AircraftState::SimVersion, std::int16_t{3})},
   });
 }
 

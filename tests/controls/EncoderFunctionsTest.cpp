@@ -30,11 +30,13 @@ TEST(EncoderFunctionsTest, HeadingsAndCoursesWrapAfterCrossingTheTop) {
   FunctionTables tables;
   // 365 degrees is sent as it is (the low word of 66446); the next step starts at 0.
   ExpectRunsInTurn(tables, 'E', 7, {10, 10}, Holding(kHeading, 355), {Word(0x07CC, 910), Word(0x07CC, 0)});
-  ExpectRunsInTurn(tables, 'E', 25, {1, 1}, Holding(RadioValue(6), 359), {Word(0x0C4E, 360), Word(0x0C4E, 0)});
+  ExpectRunsInTurn(tables, 'E', 25, {1, 1}, Holding(RadioValue(6), 359),
+                   {Word(0x0C4E, 360), Word(0x0C4E, 0)});
   ExpectCases(tables, {
       {"E7 -10 on 5", 'E', 7, -10, {Word(0x07CC, 64626)}, {}, Holding(kHeading, 5), Keeps(kHeading, 355)},
       {"E18 +4 on 90", 'E', 18, 4, {Word(0x07CC, 17112)}, {}, Holding(kHeading, 90), Keeps(kHeading, 94)},
-      {"E26 -3 on 1", 'E', 26, -3, {Word(0x0C5E, 358)}, {}, Holding(RadioValue(7), 1), Keeps(RadioValue(7), 358)},
+      {"E26 -3 on 1", 'E', 26, -3, {Word(0x0C5E, 358)}, {}, Holding(RadioValue(7), 1),
+       Keeps(RadioValue(7), 358)},
   });
 }
 

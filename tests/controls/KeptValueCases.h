@@ -29,8 +29,12 @@ inline constexpr controls::Element kAdf1 = controls::RadioValue(4);
 inline constexpr controls::Element kTransponder = controls::RadioValue(5);
 inline constexpr controls::Element kCom2 = controls::RadioValue(8);
 
-inline std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) { return Frequency(0x034F, high, low); }
-inline std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) { return Frequency(0x0351, high, low); }
+inline std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) {
+  return Frequency(0x034F, high, low);
+}
+inline std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) {
+  return Frequency(0x0351, high, low);
+}
 
 using StateSetup = std::function<void(state::AircraftState&)>;
 using StateCheck = std::function<void(const state::AircraftState&)>;
@@ -84,7 +88,8 @@ inline void ExpectRunsInTurn(FunctionTables& tables, char table, std::int16_t co
   EXPECT_TRUE(tables.Reports().empty());
 }
 
-inline std::vector<JournalEntry> operator+(std::vector<JournalEntry> writes, const std::vector<JournalEntry>& more) {
+inline std::vector<JournalEntry> operator+(std::vector<JournalEntry> writes,
+                                           const std::vector<JournalEntry>& more) {
   writes.insert(writes.end(), more.begin(), more.end());
   return writes;
 }
