@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "base/NumericRules.h"
-#include "platform/Services.h"
 #include "platform/VirtualKeys.h"
 #include "base/AnsiText.h"
 
@@ -68,8 +67,8 @@ std::string KeyCodeToSendKeys(std::int16_t code) {
   return std::string(PrefixOf(parts.modifiers).keystroke) + "{" + KeyName(parts.vk) + "}";
 }
 
-void SendKeyCode(std::int16_t code) {
-  if (!platform::keySender().sendKeys(KeyCodeToSendKeys(code))) {
+void SendKeyCode(platform::KeySender& keys, std::int16_t code) {
+  if (!keys.sendKeys(KeyCodeToSendKeys(code))) {
     num::raise(num::ErrorCode::InvalidProcedureCall);
   }
 }

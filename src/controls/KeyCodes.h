@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/KeySender.h"
+
 namespace veltrim::controls {
 
 inline constexpr std::int16_t kShiftMask = 1;
@@ -39,8 +41,8 @@ std::string KeyCodeToDisplayText(std::int16_t code);
 // "+%{DOWN ARROW}": the key-stroke text for the key sender.
 std::string KeyCodeToSendKeys(std::int16_t code);
 
-// Sends the key-stroke text of code to the focused window; Invalid procedure
-// call when the key sender cannot send it.
-void SendKeyCode(std::int16_t code);
+// Sends the key-stroke text of code through keys to the focused window; Invalid
+// procedure call when the key sender cannot send it (then nothing is sent).
+void SendKeyCode(platform::KeySender& keys, std::int16_t code);
 
 }  // namespace veltrim::controls

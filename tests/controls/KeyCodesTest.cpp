@@ -106,11 +106,11 @@ TEST(KeyCodesTest, EncodeAndDecodeAreInverse) {
 
 TEST(KeyCodesTest, SendKeyCodeHandsTheKeystrokeTextOverAndRaisesWhenItCannotBeSent) {
   test::KeySenderRecorder sender;
-  SendKeyCode(6040);
+  SendKeyCode(sender, 6040);
   EXPECT_EQ(sender.texts, std::vector<std::string>{"+%{DOWN ARROW}"});
   sender.answer = false;
   try {
-    SendKeyCode(2065);
+    SendKeyCode(sender, 2065);
     ADD_FAILURE() << "no error";
   } catch (const num::RuntimeError& e) {
     EXPECT_EQ(e.code(), num::ErrorCode::InvalidProcedureCall);
