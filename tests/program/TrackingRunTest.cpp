@@ -22,7 +22,8 @@ constexpr auto kTwoTicks = std::chrono::seconds(15);
 std::string settings(const std::string& host) {
   return "[Veltrim]\r\nJoysticks=1\r\nJoysticksOn=0\r\nPolling=20\r\nSoundOn=False\r\nShowTip=1\r\n"
          "IDSoundDevice=1\r\nAutoTQ=False\r\nFSOnTop=False\r\nFSMax=False\r\nWriteMcpOffsets=False\r\n"
-         "\r\n[Server]\r\nTracking=True\r\nHost=" + host + "\r\n";
+         "\r\n[Server]\r\nTracking=True\r\nHost=" +
+         host + "\r\n";
 }
 
 SimStandInOptions demo() { return SimStandInOptions().withSim(8).withScenario("demo.sim"); }
@@ -94,8 +95,8 @@ TEST(TrackingRunTest, AServiceGoneAfterAFirstReportShowsOnPanelTwoAndReportsResu
   VeltrimProcess veltrim(copy);
   ASSERT_TRUE(track.waitForQueries(1, kTwoTicks)) << veltrim.output();
   track.stop();
-  ASSERT_TRUE(veltrim.waitForWindow(
-      [](const WindowState& w) { return w.panel2.rfind("SendTrackingRequest ", 0) == 0; }, kTwoTicks))
+  ASSERT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel2.rfind("SendTrackingRequest ", 0) == 0; },
+                                    kTwoTicks))
       << veltrim.window().panel2;
   const std::size_t before = track.queries().size();
   track.start();
