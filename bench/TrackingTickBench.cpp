@@ -14,6 +14,7 @@
 #include "support/ConnectedStandIn.h"
 #include "support/TrackStandIn.h"
 #include "tracking/PingHost.h"
+#include "tracking/ServerCommands.h"
 #include "tracking/TrackingQuery.h"
 #include "tracking/TrackingRequest.h"
 
@@ -64,6 +65,15 @@ void BareStateRead(benchmark::State& run) {
   for (auto _ : run) stand->sim.objects.ReadSimulatorState(false);
 }
 
+// Reading and applying the stand-in's reply: two position writes in one batch.
+void ReplyApplied(benchmark::State& run) {
+  auto& objects = stand->sim.objects;
+  tracking::ServerCommandTargets targets{
+      objects.link, objects.controlsWriter, objects.controlFunctions, stand->sim.status, 8, "."};
+  constexpr const char* kReply = R"([{"code":"1200","value":52.3},{"code":"1201","value":4.9}])";
+  for (auto _ : run) tracking::ParseServerCommands(kReply, targets);
+}
+
 void BareProbe(benchmark::State& run) {
   std::string address;
   for (auto _ : run) {
@@ -74,6 +84,7 @@ void BareProbe(benchmark::State& run) {
 BENCHMARK(Tick)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareGet)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareStateRead)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReplyApplied)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareProbe)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

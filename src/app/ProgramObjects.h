@@ -29,11 +29,25 @@
 namespace veltrim::app {
 
 struct ProgramObjects {
+ private:
+  class NoTrackingWindow final : public tracking::TrackingWindow {
+   public:
+    bool TrackingChecked() const override { return false; }
+    bool AircraftSoundChecked() const override { return false; }
+    void StopTrackingTimer() override {}
+  };
+  NoTrackingWindow noTrackingWindow_;  // only its address is taken before it is built
+
+ public:
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
   // and the timer of the tracking cycle (the main window).
   ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
                  tracking::TrackingWindow& trackingWindow);
+  // Without a window (tests of the other parts): the tracking cycle's ticks do
+  // nothing, as with tracking unchecked.
+  ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure)
+      : ProgramObjects(statusSink, std::move(onFatalLinkFailure), noTrackingWindow_) {}
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();

@@ -69,7 +69,8 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
 
   const CURLcode outcome = curl_easy_perform(handle);
   if (outcome != CURLE_OK) {
-    reply.failure = received.tooLong ? "the reply is too long" : (errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome));
+    reply.failure =
+        received.tooLong ? "the reply is too long" : (errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome));
     return reply;
   }
   reply.answered = true;

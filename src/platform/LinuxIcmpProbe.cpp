@@ -47,28 +47,43 @@ std::uint32_t errorStatus(std::uint8_t type, std::uint8_t code) {
   switch (type) {
     case kDestUnreachableType:
       switch (code) {
-        case 0: return kEchoDestNetUnreachable;
-        case 2: return kEchoDestProtUnreachable;
-        case 3: return kEchoDestPortUnreachable;
-        case 4: return kEchoPacketTooBig;
-        default: return kEchoDestHostUnreachable;
+        case 0:
+          return kEchoDestNetUnreachable;
+        case 2:
+          return kEchoDestProtUnreachable;
+        case 3:
+          return kEchoDestPortUnreachable;
+        case 4:
+          return kEchoPacketTooBig;
+        default:
+          return kEchoDestHostUnreachable;
       }
-    case kSourceQuenchType: return kEchoSourceQuench;
-    case kTimeExceededType: return code == 0 ? kEchoTtlExpiredTransit : kEchoTtlExpiredReassembly;
-    case kParamProblemType: return kEchoParamProblem;
-    default: return kEchoGeneralFailure;
+    case kSourceQuenchType:
+      return kEchoSourceQuench;
+    case kTimeExceededType:
+      return code == 0 ? kEchoTtlExpiredTransit : kEchoTtlExpiredReassembly;
+    case kParamProblemType:
+      return kEchoParamProblem;
+    default:
+      return kEchoGeneralFailure;
   }
 }
 
 std::uint32_t sendErrorStatus(int error) {
   switch (error) {
-    case ENETUNREACH: return kEchoDestNetUnreachable;
-    case EHOSTUNREACH: return kEchoDestHostUnreachable;
-    case ECONNREFUSED: return kEchoDestPortUnreachable;
-    case EMSGSIZE: return kEchoPacketTooBig;
+    case ENETUNREACH:
+      return kEchoDestNetUnreachable;
+    case EHOSTUNREACH:
+      return kEchoDestHostUnreachable;
+    case ECONNREFUSED:
+      return kEchoDestPortUnreachable;
+    case EMSGSIZE:
+      return kEchoPacketTooBig;
     case ENOBUFS:
-    case ENOMEM: return kEchoNoResources;
-    default: return kEchoGeneralFailure;
+    case ENOMEM:
+      return kEchoNoResources;
+    default:
+      return kEchoGeneralFailure;
   }
 }
 
@@ -87,15 +102,14 @@ class SocketHandle {
 };
 
 std::vector<std::uint8_t> echoRequest(std::uint16_t identifier, std::uint16_t sequence, std::string_view payload) {
-  const std::array<std::uint8_t, kIcmpHeaderBytes> header = {
-      kEchoRequestType,
-      0,
-      0,
-      0,
-      static_cast<std::uint8_t>(identifier >> 8),
-      static_cast<std::uint8_t>(identifier),
-      static_cast<std::uint8_t>(sequence >> 8),
-      static_cast<std::uint8_t>(sequence)};
+  const std::array<std::uint8_t, kIcmpHeaderBytes> header = {kEchoRequestType,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             static_cast<std::uint8_t>(identifier >> 8),
+                                                             static_cast<std::uint8_t>(identifier),
+                                                             static_cast<std::uint8_t>(sequence >> 8),
+                                                             static_cast<std::uint8_t>(sequence)};
   std::vector<std::uint8_t> packet(header.begin(), header.end());
   packet.insert(packet.end(), payload.begin(), payload.end());
   const std::uint16_t checksum = IcmpChecksum(packet);
@@ -188,7 +202,8 @@ IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::array<std::uint8_t, kReceiveBufferBytes> buffer{};
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {true, kEchoTimedOut};
     pollfd waiting{fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
@@ -199,9 +214,8 @@ IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view 
       if (errno == EINTR || errno == EAGAIN) continue;
       return {true, sendErrorStatus(errno)};
     }
-    const EchoReplyReading reading =
-        ReadEchoReply(std::span(buffer.data(), static_cast<std::size_t>(received)), !datagram, identifier, sequence,
-                      address);
+    const EchoReplyReading reading = ReadEchoReply(std::span(buffer.data(), static_cast<std::size_t>(received)),
+                                                   !datagram, identifier, sequence, address);
     if (reading.match != EchoReplyMatch::NotOurs) return {true, reading.status};
   }
 }

@@ -40,8 +40,8 @@ struct ServerCommandTargets {
   simlink::ControlsWriter& controlsWriter;
   controls::ControlFunctions& functions;
   base::StatusSink& status;
-  std::int16_t simVersion = 0;       // above 7: the batch path
-  std::string decimalSeparator;      // the regional one
+  std::int16_t simVersion = 0;   // above 7: the batch path
+  std::string decimalSeparator;  // the regional one
 };
 
 // Simulators above this number take the batch path.

@@ -20,8 +20,9 @@ void TrackingCycle::tmrTrack_Timer() {
     ReportAndApply(query);
     return;
   }
-  platform::showMessage({std::string("Unable to get to tracking server") + "\r\n" + "please check your internet connection",
-                         "", platform::MessageIcon::Exclamation});
+  platform::showMessage(
+      {std::string("Unable to get to tracking server") + "\r\n" + "please check your internet connection", "",
+       platform::MessageIcon::Exclamation});
   context_.window.StopTrackingTimer();
 }
 
@@ -30,8 +31,8 @@ void TrackingCycle::ReportAndApply(const std::string& query) {
   ServerCommandTargets targets{context_.link,   context_.controlsWriter,      context_.functions,
                                context_.status, context_.aircraft.SimVersion, context_.start.DecimalSeparator};
   SendTrackingRequest(TrackingUrl(server_), query, targets);
-  context_.status.SetStatusText(1, PositionText(context_.aircraft.Latitude) + "," +
-                                       PositionText(context_.aircraft.Longitude));
+  context_.status.SetStatusText(
+      1, PositionText(context_.aircraft.Latitude) + "," + PositionText(context_.aircraft.Longitude));
 }
 
 }  // namespace veltrim::tracking

@@ -7,18 +7,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "base/StatusSink.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
+#include "tracking/ServerCommands.h"
 #include "tracking/TrackingServer.h"
-
-namespace veltrim::controls {
-class ControlFunctions;
-}
-namespace veltrim::simlink {
-class ModuleLink;
-class ControlsWriter;
-}  // namespace veltrim::simlink
 
 namespace veltrim::tracking {
 

@@ -6,9 +6,7 @@
 namespace veltrim::tracking {
 namespace {
 
-bool staysAsItIs(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool staysAsItIs(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -32,12 +30,30 @@ std::string PositionText(float value) { return num::formatSingle(value); }
 
 std::string BuildTrackingQuery(const state::AircraftState& aircraft, std::int32_t tickCount) {
   std::string query = "?plane=" + fURLEncode(aircraft.AircraftName);
-  query += "&" "lat=" + fURLEncode(PositionText(aircraft.Latitude));
-  query += "&" "lon=" + fURLEncode(PositionText(aircraft.Longitude));
-  query += "&" "ALT=" + fURLEncode(num::formatDouble(aircraft.AltitudeFeet));
-  query += "&" "heading=" + fURLEncode(num::formatSingle(aircraft.TrueHeading));
-  query += "&" "speed=" + fURLEncode(num::formatInteger(aircraft.TrueAirspeed));
-  query += "&" "Update=" + fURLEncode(num::formatInteger(tickCount));
+  query +=
+      "&"
+      "lat=" +
+      fURLEncode(PositionText(aircraft.Latitude));
+  query +=
+      "&"
+      "lon=" +
+      fURLEncode(PositionText(aircraft.Longitude));
+  query +=
+      "&"
+      "ALT=" +
+      fURLEncode(num::formatDouble(aircraft.AltitudeFeet));
+  query +=
+      "&"
+      "heading=" +
+      fURLEncode(num::formatSingle(aircraft.TrueHeading));
+  query +=
+      "&"
+      "speed=" +
+      fURLEncode(num::formatInteger(aircraft.TrueAirspeed));
+  query +=
+      "&"
+      "Update=" +
+      fURLEncode(num::formatInteger(tickCount));
   return query;
 }
 

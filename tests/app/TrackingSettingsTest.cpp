@@ -35,8 +35,8 @@ TEST_F(TrackingSettingsTest, HostWithPortAndPageAsTheFileSays) {
 }
 
 TEST_F(TrackingSettingsTest, AHostOrPageNotOfItsFormIsASettingsError) {
-  for (const char* bad : {"Host=evil.net/x?\r\n", "Host=tracker:http\r\n", "Page=file:///etc/passwd\r\n",
-                          "Page=-n\r\n"}) {
+  for (const char* bad :
+       {"Host=evil.net/x?\r\n", "Host=tracker:http\r\n", "Page=file:///etc/passwd\r\n", "Page=-n\r\n"}) {
     EXPECT_THROW(Read(bad), std::runtime_error) << bad;
   }
 }

@@ -52,6 +52,10 @@ class FunctionTables {
   void Run(char table, std::int16_t code, float value) {
     if (table == 'A') {
       functions.SetAnalogValues(code, value);
+    } else if (table == 'P') {
+      functions.SetButtonValues(code, value);
+    } else if (table == 'E') {
+      functions.SetEncoderValues(code, value);
     } else {
       functions.SetToggleValues(code, value);
     }
@@ -68,7 +72,7 @@ class FunctionTables {
 
 struct FunctionCase {
   std::string name;
-  char table;  // 'A' analog, 'T' switch
+  char table;  // 'A' analog, 'T' switch, 'P' button, 'E' encoder
   std::int16_t code;
   float value;
   std::vector<JournalEntry> writes;

@@ -142,6 +142,36 @@ TEST_F(JoystickInputTest, KillAllSticksStopsEveryTimerAndDropsEveryStick) {
   EXPECT_TRUE(events.texts.empty());
 }
 
+// A control function's message box runs the event loop inside a poll: the user may
+// switch input off there, and further timer events may come.
+class ReentrantEvents final : public StickEventSink {
+ public:
+  void ProcessLocalStick(const std::string&) override {
+    if (during) during();
+  }
+  std::function<void()> during;
+};
+
+TEST_F(JoystickInputTest, APollInterruptedBySwitchingOffOrByMoreTimerEventsEndsSafely) {
+  controllers.attach(2);
+  ReentrantEvents reentrant;
+  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, status, reentrant, timers}, cockpitFolder);
+  std::int16_t count = 2;
+  ASSERT_TRUE(chain.InitJoystick(count));
+  ASSERT_TRUE(chain.StartAllSticks(count, 20));
+  int nested = 0;
+  reentrant.during = [&] {
+    ++nested;
+    chain.StickTimerProc(1);  // not made up meanwhile
+    chain.StickTimerProc(0);
+    chain.KillAllSticks();
+  };
+  chain.StickTimerProc(0);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(chain.SetUpCount(), 0);
+  EXPECT_TRUE(timers.running.empty());
+}
+
 TEST_F(JoystickInputTest, SetUpStartsAfreshFromTheFiles) {
   controllers.attach(1);
   std::int16_t count = 1;

@@ -5,6 +5,7 @@
 
 #include "base/NumericRules.h"
 #include "joystick/StickEvents.h"
+#include "support/ConnectedStandIn.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -57,6 +58,14 @@ TEST(StickEventsTest, WrittenEventsReadBackUnderTheRegionalSeparator) {
   EXPECT_EQ(events, (std::vector<std::string>{"A87=10,00031"}));
   EXPECT_EQ(ButtonEventValue(3065, 0), 0.0f);
   EXPECT_EQ(ButtonEventValue(46, 1), 1.0f);
+}
+
+TEST(StickEventsTest, EventsReachTheSimulatorThroughTheFunctionTablesUntilOneDoesNotRead) {
+  test::ConnectedStandIn sim;
+  StickEventDispatcher dispatcher(sim.objects.controlFunctions);
+  dispatcher.ProcessLocalStick("A 14 -16384 P 64 1 A 22  P 65 1 ");
+  // Elevator full down (a 16-bit word), gear down; the empty value ends the text.
+  EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x0BB2, 2, {0x00, 0xC0}}, {0x0BE8, 2, {0xFF, 0x3F}}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The echo over real sockets to loopback, each kind of socket on its own, and
 // the reading of what comes back.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -9,8 +10,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -91,8 +90,18 @@ constexpr std::uint16_t kId = 0x1234;
 constexpr std::uint16_t kSequence = 7;
 
 std::vector<std::uint8_t> Icmp(std::uint8_t type, std::uint8_t code, std::uint16_t id, std::uint16_t sequence) {
-  return {type, code, 0, 0, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id),
-          static_cast<std::uint8_t>(sequence >> 8), static_cast<std::uint8_t>(sequence), 'T', 'e', 's', 't'};
+  return {type,
+          code,
+          0,
+          0,
+          static_cast<std::uint8_t>(id >> 8),
+          static_cast<std::uint8_t>(id),
+          static_cast<std::uint8_t>(sequence >> 8),
+          static_cast<std::uint8_t>(sequence),
+          'T',
+          'e',
+          's',
+          't'};
 }
 
 void Append(std::vector<std::uint8_t>& packet, const std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -130,8 +139,8 @@ TEST(EchoReplyReadingTest, OnlyTheAnswerToOurRequestCounts) {
     std::uint32_t status;
   } cases[] = {
       {"our reply (datagram)", Icmp(0, 0, kId, kSequence), false, EchoReplyMatch::Reply, platform::kEchoSuccess},
-      {"our reply (raw)", WithIpHeader(Icmp(0, 0, kId, kSequence), kLoopback, kLoopback), true,
-       EchoReplyMatch::Reply, platform::kEchoSuccess},
+      {"our reply (raw)", WithIpHeader(Icmp(0, 0, kId, kSequence), kLoopback, kLoopback), true, EchoReplyMatch::Reply,
+       platform::kEchoSuccess},
       {"another program's id", Icmp(0, 0, kId + 1, kSequence), false, EchoReplyMatch::NotOurs, 0},
       {"an earlier sequence", Icmp(0, 0, kId, kSequence - 1), false, EchoReplyMatch::NotOurs, 0},
       {"our own request on a raw socket", WithIpHeader(Icmp(8, 0, kId, kSequence), kLoopback, kLoopback), true,
@@ -142,8 +151,8 @@ TEST(EchoReplyReadingTest, OnlyTheAnswerToOurRequestCounts) {
        EchoReplyMatch::Error, platform::kEchoDestHostUnreachable},
       {"time exceeded about ours", WithIpHeader(ErrorAbout(11, 0, kId, kLoopback), other, kLoopback), true,
        EchoReplyMatch::Error, platform::kEchoTtlExpiredTransit},
-      {"unreachable about someone else's", WithIpHeader(ErrorAbout(3, 1, kId + 1, kLoopback), other, kLoopback),
-       true, EchoReplyMatch::NotOurs, 0},
+      {"unreachable about someone else's", WithIpHeader(ErrorAbout(3, 1, kId + 1, kLoopback), other, kLoopback), true,
+       EchoReplyMatch::NotOurs, 0},
       {"cut short", {0, 0, 0x12}, false, EchoReplyMatch::NotOurs, 0},
       {"not IPv4", std::vector<std::uint8_t>(28, 0x60), true, EchoReplyMatch::NotOurs, 0},
   };

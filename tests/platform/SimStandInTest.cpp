@@ -265,7 +265,6 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
   ASSERT_EQ(read(ends[0], folder, sizeof folder), static_cast<ssize_t>(sizeof folder));
   close(ends[0]);
   waitpid(child, nullptr, 0);
-  std::filesystem::remove_all(folder);
   // A generous bound: on a machine busy with parallel test runs the stand-in may
   // take a while to be scheduled after its signal.
   bool ended = false;
@@ -275,6 +274,9 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
   }
   EXPECT_TRUE(ended);
   if (!ended) kill(standIn, SIGKILL);
+  // Only now: an ending stand-in removes its own sockets from the folder, which
+  // raced a removal made while it ran.
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SimStandIn, ControlCommandErrorsAreAnswered) {

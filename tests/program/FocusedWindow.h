@@ -1,13 +1,19 @@
 #pragma once
-// A window of the test's own on a virtual display, holding the keyboard focus and
-// recording the key and pointer events that reach it.
+// A window of a test's own on a virtual display: it takes the keyboard focus and
+// records the key and pointer button events that reach it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program/VirtualDisplay.h"
+
+// Xlib last: its macros (None among them) clash with names of the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-
-#include <chrono>
-#include <string>
-#include <vector>
 
 namespace veltrim::test {
 
@@ -91,6 +97,21 @@ class FocusedWindow {
     XNextEvent(display_, &event);
     return true;
   }
+};
+
+// Tests on a virtual display of their own with a focused window on it; skipped
+// where Xvfb is not installed.
+class FocusedWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    display_.emplace();
+    window_.emplace(display_->name());
+    ASSERT_TRUE(window_->ready());
+  }
+
+  std::optional<VirtualDisplay> display_;
+  std::optional<FocusedWindow> window_;
 };
 
 }  // namespace veltrim::test

@@ -3,7 +3,6 @@
 // when the service is not there.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <thread>
 
 #include "VeltrimProcess.h"
@@ -22,7 +21,8 @@ constexpr auto kTwoTicks = std::chrono::seconds(15);
 std::string settings(const std::string& host) {
   return "[Veltrim]\r\nJoysticks=1\r\nJoysticksOn=0\r\nPolling=20\r\nSoundOn=False\r\nShowTip=1\r\n"
          "IDSoundDevice=1\r\nAutoTQ=False\r\nFSOnTop=False\r\nFSMax=False\r\nWriteMcpOffsets=False\r\n"
-         "\r\n[Server]\r\nTracking=True\r\nHost=" + host + "\r\n";
+         "\r\n[Server]\r\nTracking=True\r\nHost=" +
+         host + "\r\n";
 }
 
 SimStandInOptions demo() { return SimStandInOptions().withSim(8).withScenario("demo.sim"); }
@@ -38,6 +38,27 @@ bool journalHolds(SimStandIn& sim, std::uint32_t offset, std::chrono::millisecon
   }
 }
 
+// "/public/flightdata?" and the seven keys in their order, each with a value (the
+// aircraft name may be empty), the tick count a whole number that may be negative.
+bool IsReport(const std::string& target) {
+  const std::string path = "/public/flightdata?";
+  if (target.rfind(path, 0) != 0) return false;
+  std::string rest = target.substr(path.size()) + "&";
+  for (const char* key : {"plane", "lat", "lon", "ALT", "heading", "speed", "Update"}) {
+    const std::string prefix = std::string(key) + "=";
+    const std::size_t end = rest.find('&');
+    if (rest.rfind(prefix, 0) != 0 || end == std::string::npos) return false;
+    std::string value = rest.substr(prefix.size(), end - prefix.size());
+    rest.erase(0, end + 1);
+    if (value.empty() && std::string(key) != "plane") return false;
+    if (std::string(key) == "Update") {
+      if (value.rfind("%2D", 0) == 0) value.erase(0, 3);
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    }
+  }
+  return rest.empty();
+}
+
 TEST(TrackingRunTest, ReportsEveryFiveSecondsAndCarriesOutTheCommands) {
   SimStandIn sim(demo());
   TrackStandIn track(R"([{"code": "1200", "value": 52.3}])");
@@ -49,9 +70,7 @@ TEST(TrackingRunTest, ReportsEveryFiveSecondsAndCarriesOutTheCommands) {
 
   ASSERT_TRUE(track.waitForQueries(2, kTwoTicks)) << veltrim.output();
   const auto queries = track.queries();
-  const std::regex report(
-      R"(/public/flightdata\?plane=[^&]*&lat=[^&]+&lon=[^&]+&ALT=[^&]+&heading=[^&]+&speed=[^&]+&Update=(%2D)?[0-9]+)");
-  for (const TrackQuery& query : queries) EXPECT_TRUE(std::regex_match(query.target, report)) << query.target;
+  for (const TrackQuery& query : queries) EXPECT_TRUE(IsReport(query.target)) << query.target;
   const auto apart = queries[1].time - queries[0].time;
   EXPECT_GT(apart, std::chrono::milliseconds(4000));
   EXPECT_LT(apart, std::chrono::milliseconds(7000));
@@ -94,8 +113,8 @@ TEST(TrackingRunTest, AServiceGoneAfterAFirstReportShowsOnPanelTwoAndReportsResu
   VeltrimProcess veltrim(copy);
   ASSERT_TRUE(track.waitForQueries(1, kTwoTicks)) << veltrim.output();
   track.stop();
-  ASSERT_TRUE(veltrim.waitForWindow(
-      [](const WindowState& w) { return w.panel2.rfind("SendTrackingRequest ", 0) == 0; }, kTwoTicks))
+  ASSERT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel2.rfind("SendTrackingRequest ", 0) == 0; },
+                                    kTwoTicks))
       << veltrim.window().panel2;
   const std::size_t before = track.queries().size();
   track.start();

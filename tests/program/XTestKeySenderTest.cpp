@@ -1,40 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/XTestKeySender.h"
 #include "program/FocusedWindow.h"
-#include "program/VirtualDisplay.h"
 
 namespace veltrim {
 namespace {
 
 using platform::XTestKeySender;
-
-using test::FocusedWindow;
 using test::SeenEvent;
 
-class XTestKeySenderTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!test::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    display_.emplace();
-    window_.emplace(display_->name());
-    ASSERT_TRUE(window_->ready());
-  }
-
-  std::optional<test::VirtualDisplay> display_;
-  std::optional<FocusedWindow> window_;
-};
+using XTestKeySenderTest = test::FocusedWindowTest;
 
 TEST_F(XTestKeySenderTest, ModifiersWrapTheKeyAndAreLetGo) {
   XTestKeySender sender(display_->name());

@@ -1,29 +1,18 @@
 #include "support/SimStandIn.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "ControlClient.h"
 #include "TestPaths.h"
 
-extern char** environ;
-
 namespace veltrim::test {
 namespace {
 
-constexpr auto kReadyBound = std::chrono::seconds(10);
-constexpr auto kStopBound = std::chrono::seconds(5);
-constexpr auto kPollStep = std::chrono::milliseconds(5);
 constexpr int kCommandTimeoutMs = 5000;
 
 std::string hex32(std::uint32_t value) {
@@ -54,7 +43,7 @@ SimStandIn::SimStandIn(SimStandInOptions options)
       logPath_(folder_.path() + "/veltrim-sim.log") {
   try {
     start(options);
-    waitUntilReady();
+    process_.waitForReadyFile(readyPath_);
   } catch (...) {
     stop();  // the destructor of a half-made object does not run
     throw;
@@ -76,66 +65,7 @@ void SimStandIn::start(const SimStandInOptions& options) {
                      {"--scenario", bareName ? std::string(kScenarioDir) + "/" + options.scenario : options.scenario});
   }
   arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  const int failed = posix_spawn(&pid_, kSimStandInPath, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    pid_ = -1;
-    throw std::runtime_error(std::string("cannot start ") + kSimStandInPath);
-  }
-}
-
-void SimStandIn::waitUntilReady() {
-  const auto deadline = std::chrono::steady_clock::now() + kReadyBound;
-  while (access(readyPath_.c_str(), F_OK) != 0) {
-    if (!running()) throw std::runtime_error("veltrim-sim ended before it was ready: " + log());
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("veltrim-sim was not ready in time: " + log());
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
-}
-
-std::string SimStandIn::log() const {
-  std::ifstream file(logPath_);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-bool SimStandIn::running() {
-  if (pid_ < 0) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    pid_ = -1;
-    status_ = status;
-    return false;
-  }
-  return true;
-}
-
-int SimStandIn::stop() {
-  if (!running()) return status_;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopBound;
-  while (running()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      status_ = -1;
-      break;
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
-  return status_;
+  process_.start(std::move(arguments), logPath_, false);
 }
 
 std::string SimStandIn::command(std::string_view line) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/ScopedRuntimeFolder.h"
+#include "support/StandInProcess.h"
 
 namespace veltrim::test {
 
@@ -62,7 +63,7 @@ class SimStandIn {
 
   const std::string& runtimeFolder() const { return folder_.path(); }
   const std::string& controlPath() const { return controlPath_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.pid(); }
 
   // Memory edits (not journaled) and reads. Sizes as in the scenario format.
   void set(std::uint32_t offset, int size, std::int64_t value);
@@ -85,21 +86,18 @@ class SimStandIn {
 
   // Stops the stand-in (SIGTERM) and waits for it; its exit status (from waitpid),
   // or -1 when it had to be killed. Later calls return the same status.
-  int stop();
-  bool running();
+  int stop() { return process_.stop(); }
+  bool running() { return process_.running(); }
 
  private:
   void start(const SimStandInOptions& options);
-  void waitUntilReady();
-  std::string log() const;
 
   ScopedRuntimeFolder folder_;
   std::string controlPath_;
   std::string journalPath_;
   std::string readyPath_;
   std::string logPath_;
-  pid_t pid_ = -1;
-  int status_ = 0;
+  StandInProcess process_;
 };
 
 }  // namespace veltrim::test

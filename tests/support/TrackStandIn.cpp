@@ -1,26 +1,16 @@
 #include "support/TrackStandIn.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
 #include "TestPaths.h"
 
-extern char** environ;
-
 namespace veltrim::test {
 namespace {
-
-constexpr auto kReadyBound = std::chrono::seconds(10);
-constexpr auto kStopBound = std::chrono::seconds(5);
-constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 // "2026-05-01 12:34:56.789 GET /public/flightdata?... 200"
 bool readQuery(const std::string& line, TrackQuery& query) {
@@ -49,7 +39,7 @@ TrackStandIn::TrackStandIn(const std::string& reply, int status)
   start();
 }
 
-TrackStandIn::~TrackStandIn() { stop(); }
+TrackStandIn::~TrackStandIn() = default;
 
 std::string TrackStandIn::url() const { return "http://" + hostSetting() + "/public/flightdata"; }
 
@@ -63,58 +53,14 @@ void TrackStandIn::setReply(const std::string& reply) {
 void TrackStandIn::start() {
   if (running()) return;
   unlink(readyPath_.c_str());
-  std::vector<std::string> arguments = {kTrackStandInPath, "--port",  std::to_string(port_),
-                                        "--commands",      commandsPath_, "--status", std::to_string(status_),
-                                        "--log",           logPath_,  "--ready-file", readyPath_,
-                                        "--parent",        std::to_string(getpid())};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  const int failed = posix_spawn(&pid_, kTrackStandInPath, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
-    pid_ = -1;
-    throw std::runtime_error(std::string("cannot start ") + kTrackStandInPath);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kReadyBound;
-  while (access(readyPath_.c_str(), F_OK) != 0) {
-    if (!running() || std::chrono::steady_clock::now() > deadline) {
-      stop();
-      throw std::runtime_error("veltrim-track did not start: " + TempFolder::read(outputPath_));
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
+  process_.start(
+      {kTrackStandInPath, "--port", std::to_string(port_), "--commands", commandsPath_, "--status",
+       std::to_string(status_), "--log", logPath_, "--ready-file", readyPath_, "--parent", std::to_string(getpid())},
+      outputPath_, true);
+  process_.waitForReadyFile(readyPath_);
   std::istringstream ready(TempFolder::read(readyPath_));
   long pid = 0;
   ready >> pid >> port_;
-}
-
-bool TrackStandIn::running() {
-  if (pid_ < 0) return false;
-  if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-    pid_ = -1;
-    return false;
-  }
-  return true;
-}
-
-void TrackStandIn::stop() {
-  if (!running()) return;
-  kill(pid_, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopBound;
-  while (running()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
 }
 
 std::vector<TrackQuery> TrackStandIn::queries() const {

@@ -9,12 +9,11 @@
 // The constructor returns once it listens (or throws); the destructor stops it.
 // stop() and start() again keep the port, for tests of a service that goes away
 // and comes back.
-#include <sys/types.h>
-
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "support/StandInProcess.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::test {
@@ -45,8 +44,8 @@ class TrackStandIn {
   bool waitForQueries(std::size_t count, std::chrono::milliseconds bound) const;
 
   void start();  // again, on the same port
-  void stop();
-  bool running();
+  void stop() { process_.stop(); }
+  bool running() { return process_.running(); }
 
  private:
   TempFolder folder_;
@@ -56,7 +55,7 @@ class TrackStandIn {
   std::string outputPath_;
   int status_;
   int port_ = 0;
-  pid_t pid_ = -1;
+  StandInProcess process_;
 };
 
 }  // namespace veltrim::test

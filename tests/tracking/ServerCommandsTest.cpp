@@ -64,8 +64,9 @@ TEST_F(ReadingReplies, PairsInReplyOrderAfterDownloading) {
 TEST_F(ReadingReplies, BlanksFromAnOrdinaryJsonEncoderReadLikeTheCompactForm) {
   const auto compact = Read(R"([{"code":"1200","value":52.3},{"code":"1207","value":1.0}])");
   const auto spaced = Read(R"([{"code": "1200", "value": 52.3}, {"code": "1207", "value": 1.0}])");
-  const auto indented = Read("[\n  {\n    \"code\": \"1200\",\n    \"value\": 52.3\n  },\n"
-                             "  {\n    \"code\": \"1207\",\n    \"value\": 1.0\n  }\n]\n");
+  const auto indented = Read(
+      "[\n  {\n    \"code\": \"1200\",\n    \"value\": 52.3\n  },\n"
+      "  {\n    \"code\": \"1207\",\n    \"value\": 1.0\n  }\n]\n");
   ASSERT_TRUE(compact && spaced && indented);
   EXPECT_EQ(compact->commands, (Commands{{1200, 52.3f}, {1207, 1.0f}}));
   EXPECT_EQ(spaced->commands, compact->commands);
@@ -85,7 +86,7 @@ TEST_F(ReadingReplies, ABadPairFailsTheWholeReply) {
   } cases[] = {
       {R"([{"code":"1200","value":1},{"code":"12a4","value":1}])", "ParseServerCommands Type mismatch"},
       {R"([{"code":"1200","value":"high"}])", "ParseServerCommands Type mismatch"},
-      {R"([{"code":"9E99","value":1}])", "ParseServerCommands Overflow"},  // no 16-bit code
+      {R"([{"code":"9E99","value":1}])", "ParseServerCommands Overflow"},                           // no 16-bit code
       {R"([{"code":"1200","value":1])", "ParseServerCommands Invalid procedure call or argument"},  // no "}"
       {R"([{"code":"1200","value":1})", "ParseServerCommands Invalid procedure call or argument"},  // no "]"
       {R"([{"code":"49","value":1}])", "ParseServerCommands Type mismatch"},  // "49/v": four characters
@@ -115,8 +116,8 @@ TEST_F(ReadingReplies, MarkersBeyondSixteenBitPositionsOverflow) {
 class ApplyingReplies : public testing::Test {
  protected:
   void Parse(std::string_view reply, std::int16_t simVersion) {
-    tracking::ServerCommandTargets targets{sim.objects.link, sim.objects.controlsWriter, functions, sim.status,
-                                           simVersion,       "."};
+    tracking::ServerCommandTargets targets{
+        sim.objects.link, sim.objects.controlsWriter, functions, sim.status, simVersion, "."};
     tracking::ParseServerCommands(reply, targets);
   }
   test::RegionalSeparator point{"."};

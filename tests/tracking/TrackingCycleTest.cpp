@@ -1,7 +1,6 @@
 // The tick of tmrTrack in-process: the stand-in simulator behind the program's
 // objects, the probe and the GET doubled.
 #include <arpa/inet.h>
-
 #include <gtest/gtest.h>
 
 #include "RegionalSeparator.h"

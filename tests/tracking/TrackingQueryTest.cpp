@@ -19,10 +19,10 @@ TEST(URLEncodeTest, LettersAndDigitsStayAndEveryOtherByteIsItsAnsiCode) {
       {"a b", "a%20b"},
       {"B&B", "B%26B"},
       {".-,", "%2E%2D%2C"},
-      {"\t", "%09"},               // codes below 16 keep two digits
+      {"\t", "%09"},                     // codes below 16 keep two digits
       {"\xC3\xA9t\xC3\xA9", "%E9t%E9"},  // é is 0xE9 in Windows-1252
-      {"\xE2\x82\xAC", "%80"},     // the euro sign is 0x80 there
-      {"\xE4\xB8\xAD", "%3F"},     // a character the code page lacks travels as "?"
+      {"\xE2\x82\xAC", "%80"},           // the euro sign is 0x80 there
+      {"\xE4\xB8\xAD", "%3F"},           // a character the code page lacks travels as "?"
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(fURLEncode(c.text), c.encoded) << c.text;
@@ -65,8 +65,8 @@ TEST(TrackingServerTest, HostWithOptionalPortAndNothingThatCouldChangeTheAddress
   using tracking::TrackingServer;
   EXPECT_EQ(ReadTrackingServer("127.0.0.1:8470"), (TrackingServer{"127.0.0.1", 8470}));
   EXPECT_EQ(ReadTrackingServer(" tracking.example.net "), (TrackingServer{"tracking.example.net", 80}));
-  for (const char* bad : {"", ":80", "host:", "host:0", "host:65536", "host:8o", "evil.net/x?", "a@b", "a b",
-                          "host:80:81", "[::1]:80"}) {
+  for (const char* bad :
+       {"", ":80", "host:", "host:0", "host:65536", "host:8o", "evil.net/x?", "a@b", "a b", "host:80:81", "[::1]:80"}) {
     EXPECT_FALSE(ReadTrackingServer(bad)) << bad;
   }
   EXPECT_EQ(tracking::TrackingUrl({"127.0.0.1", 8470}), "http://127.0.0.1:8470/public/flightdata");

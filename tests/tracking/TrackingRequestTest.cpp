@@ -31,8 +31,8 @@ TEST_F(TrackingRequestTest, GetOfTheQueryWithItsHeaderAndTimeOuts) {
   ASSERT_EQ(http.requests.size(), 1u);
   const platform::HttpGetRequest& request = http.requests[0];
   EXPECT_EQ(request.url, "http://127.0.0.1:8470/public/flightdata?plane=x&lat=1");
-  EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{
-                                 {"Content-Type", "application/x-www-form-urlencoded"}}));
+  EXPECT_EQ(request.headers,
+            (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/x-www-form-urlencoded"}}));
   EXPECT_EQ(request.timeouts.resolveMs, 1000u);
   EXPECT_EQ(request.timeouts.connectMs, 5000u);
   EXPECT_EQ(request.timeouts.sendMs, 5000u);

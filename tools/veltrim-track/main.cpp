@@ -1,10 +1,9 @@
 // veltrim-track: a stand-in for the flight tracking service, so that Veltrim's
 // tracking reports can be watched without the real service. See README.md.
 #include <fcntl.h>
+#include <httplib.h>
 #include <sys/prctl.h>
 #include <unistd.h>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,8 +31,7 @@ class QueryLog {
   void write(const httplib::Request& request, int status) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[32];

@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::int16_t simVersion : {std::int16_t{7}, std::int16_t{8}}) {
     targets.effects.writes = 0;
     bool fatal = false;
-    tracking::ServerCommandTargets to{targets.link, targets.controlsWriter, targets.functions, targets.effects,
-                                      simVersion, "."};
+    tracking::ServerCommandTargets to{
+        targets.link, targets.controlsWriter, targets.functions, targets.effects, simVersion, "."};
     try {
       tracking::ParseServerCommands(reply, to);
     } catch (const FatalFailure&) {
       fatal = true;
     }
     if (!reads && (targets.effects.writes != 0 || fatal)) std::abort();  // applied from a reply that does not read
-    if (targets.link.HasQueuedRequests()) std::abort();                   // left behind for another exchange
+    if (targets.link.HasQueuedRequests()) std::abort();                  // left behind for another exchange
   }
   return 0;
 }
