@@ -1,16 +1,13 @@
 #include "platform/IpcWire.h"
 
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include "platform/RuntimeFolder.h"
 
 namespace veltrim::platform {
 namespace {
-
-constexpr std::size_t kMaxShmName = 255;
 
 bool isPlainClassName(std::string_view name) {
   if (name.empty()) return false;
@@ -19,16 +16,6 @@ bool isPlainClassName(std::string_view name) {
     if (c == '/' || byte < 0x20 || byte == 0x7F) return false;
   }
   return true;
-}
-
-// FNV-1a: a short, stable tag of the runtime folder.
-std::uint32_t folderTag(std::string_view folder) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : folder) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
 }
 
 }  // namespace
@@ -40,15 +27,10 @@ std::string WindowSocketPath(std::string_view className) {
   return path;
 }
 
-std::string SharedMemoryName(std::string_view mappingName) {
-  if (mappingName.empty() || mappingName.find('\0') != std::string_view::npos) return {};
-  char prefix[64];
-  std::snprintf(prefix, sizeof prefix, "/veltrim-%u-%08x-", static_cast<unsigned>(getuid()),
-                folderTag(RuntimeFolder()));
-  std::string name = prefix;
-  for (const char c : mappingName) name += (c == '/') ? '_' : c;
-  if (name.size() > kMaxShmName) return {};
-  return name;
+bool PeerIsThisUser(int socketFd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  return getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
 }
 
 std::string MessageTablePath() { return RuntimeFolder() + "/messages.table"; }

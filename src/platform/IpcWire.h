@@ -1,8 +1,10 @@
 #pragma once
-// Where the two sides of the link meet: the socket file of each window, the names
-// of shared-memory objects, the per-user tables, and the frames on the sockets.
+// Where the two sides of the link meet: the socket file of each window, the
+// per-user tables, the frames on the sockets and the seals of the shared memory.
 // Everything lives in RuntimeFolder(), so separate runtime folders never see each
 // other (tests run in parallel, each with its own folder).
+#include <fcntl.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,10 +19,12 @@ inline constexpr std::uint32_t kLastSharedNumber = 0xFFFF;
 // (empty, a '/', a control character, or too long for a socket address).
 std::string WindowSocketPath(std::string_view className);
 
-// A POSIX shared-memory name for a mapping name such as "FSASMLIB:IPC:1A2B:1":
-// "/veltrim-<uid>-<hash of the runtime folder>-<name, '/' replaced>". Empty when
-// the name is empty, holds a NUL, or would be too long.
-std::string SharedMemoryName(std::string_view mappingName);
+// The seals every mapping's memory file carries before it is handed over: neither
+// side can shrink (or grow) the memory under the other.
+inline constexpr int kMappingSeals = F_SEAL_SHRINK | F_SEAL_GROW;
+
+// True when the peer of a connected Unix-domain socket runs under this user.
+bool PeerIsThisUser(int socketFd);
 
 std::string MessageTablePath();
 std::string AtomTablePath();

@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -29,31 +29,48 @@ std::int64_t nowMs() {
 
 SendOutcome failed(int error) { return {false, 0, static_cast<std::uint32_t>(error)}; }
 
-// Shared memory outlives its process, unlike the system's mappings that we mirror:
-// each creator holds a lock on its object for the object's life, so one whose lock
-// can be taken was left behind by a process that ended without closing it. Removes
-// such an object; true when it did.
-bool removeAbandoned(const std::string& shmName) {
-  const int fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool abandoned = fstat(fd, &info) == 0 && info.st_uid == getuid() && flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (abandoned) shm_unlink(shmName.c_str());
-  close(fd);
-  return abandoned;
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
-int createExclusively(const std::string& shmName) {
-  int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST && removeAbandoned(shmName)) {
-    fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  }
-  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+// An anonymous memory file of size bytes whose size nobody can change any more,
+// the module it is handed to included (a shrunk mapping would kill its users with
+// SIGBUS). -1 on failure.
+int createSealedMemory(std::size_t size) {
+  const int fd = memfd_create("veltrim-link", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0 || fcntl(fd, F_ADD_SEALS, kMappingSeals | F_SEAL_SEAL) != 0) {
     close(fd);
-    shm_unlink(shmName.c_str());
     return -1;
   }
   return fd;
+}
+
+// One request frame, with the memory file attached when attachFd is not -1.
+ssize_t sendFrame(int socketFd, const RequestFrame& request, int attachFd) {
+  iovec data{const_cast<RequestFrame*>(&request), sizeof request};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (attachFd >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &attachFd, sizeof attachFd);
+  }
+  ssize_t sent;
+  do {
+    sent = sendmsg(socketFd, &message, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  return sent;
 }
 
 }  // namespace
@@ -76,9 +93,7 @@ int ConnectWindowSocket(const std::string& path) {
     errno = error;
     return -1;
   }
-  ucred peer{};
-  socklen_t length = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+  if (!PeerIsThisUser(fd)) {
     close(fd);
     errno = EACCES;
     return -1;
@@ -105,6 +120,27 @@ UnixIpcSystem::Mapping* UnixIpcSystem::mappingOf(MappingHandle handle) {
 void UnixIpcSystem::dropConnection(Window& window) {
   if (window.fd >= 0) close(window.fd);
   window.fd = -1;
+  window.handedOver.clear();  // a new connection gets the memory again
+}
+
+MappingHandle UnixIpcSystem::mappingToHandOver(const Window& window, std::uint64_t wParam) {
+  const auto atom = static_cast<Atom>(wParam & 0xFFFF);  // the link widens its atom with the sign
+  if (atom == 0) return 0;
+  const auto handedOver = [&window](MappingHandle handle) {
+    return std::find(window.handedOver.begin(), window.handedOver.end(), handle) != window.handedOver.end();
+  };
+  bool anyLeft = false;
+  for (MappingHandle handle = 1; handle <= mappings_.size() && !anyLeft; ++handle) {
+    anyLeft = mappings_[handle - 1].fd >= 0 && !handedOver(handle);
+  }
+  if (!anyLeft) return 0;  // the usual case: no look at the atom table
+  const std::string name = globalAtomName(atom);
+  if (name.empty()) return 0;
+  for (MappingHandle handle = 1; handle <= mappings_.size(); ++handle) {
+    const Mapping& mapping = mappings_[handle - 1];
+    if (mapping.fd >= 0 && !handedOver(handle) && sameName(mapping.name, name)) return handle;
+  }
+  return 0;
 }
 
 WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
@@ -112,7 +148,7 @@ WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
   if (path.empty()) return 0;
   std::size_t index = 0;
   while (index < windows_.size() && windows_[index].socketPath != path) ++index;
-  if (index == windows_.size()) windows_.push_back({path, -1});
+  if (index == windows_.size()) windows_.push_back({path, -1, {}});
   Window& window = windows_[index];
   dropConnection(window);
   window.fd = ConnectWindowSocket(path);
@@ -136,16 +172,13 @@ std::string UnixIpcSystem::globalAtomName(Atom atom) {
 }
 
 MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
-  const std::string shmName = SharedMemoryName(name);
-  if (shmName.empty() || size == 0) return 0;
-  const int fd = createExclusively(shmName);
-  if (fd < 0) return 0;
-  if (fchmod(fd, 0600) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    close(fd);
-    shm_unlink(shmName.c_str());
-    return 0;
+  if (name.empty() || name.find('\0') != std::string_view::npos || size == 0) return 0;
+  for (const Mapping& mapping : mappings_) {
+    if (mapping.fd >= 0 && mapping.name == name) return 0;  // exclusive, as the name already exists
   }
-  mappings_.push_back({shmName, fd, size});
+  const int fd = createSealedMemory(size);
+  if (fd < 0) return 0;
+  mappings_.push_back({std::string(name), fd, size});
   return mappings_.size();
 }
 
@@ -172,9 +205,9 @@ void UnixIpcSystem::unmapView(std::uint8_t* view) {
 void UnixIpcSystem::closeMapping(MappingHandle handle) {
   Mapping* mapping = mappingOf(handle);
   if (mapping == nullptr) return;
-  // A view still mapped stays usable until unmapView, as on the system we mirror.
+  // A view still mapped stays usable until unmapView, as on the system we mirror;
+  // the module keeps its own mapping of the memory until its connection ends.
   close(mapping->fd);
-  shm_unlink(mapping->shmName.c_str());
   mapping->fd = -1;
 }
 
@@ -190,16 +223,15 @@ SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t
   const RequestFrame request{message, ++sequence_, wParam, lParam};
   const std::int64_t deadline = nowMs() + timeoutMs;
 
-  ssize_t sent;
-  do {
-    sent = send(window->fd, &request, sizeof request, MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  const MappingHandle handOver = mappingToHandOver(*window, wParam);
+  const ssize_t sent = sendFrame(window->fd, request, handOver != 0 ? mappings_[handOver - 1].fd : -1);
   if (sent != static_cast<ssize_t>(sizeof request)) {
     // A short send leaves a torn frame behind: the connection cannot be used again.
     const int error = sent < 0 ? errno : EPROTO;
     dropConnection(*window);
     return failed(error);
   }
+  if (handOver != 0) window->handedOver.push_back(handOver);
 
   ReplyFrame reply{};
   std::size_t got = 0;

@@ -5,8 +5,12 @@
 //   listener of the same user behind it; a socket file without a listener, or one
 //   whose listener runs under another account, is no window.
 // - Registered messages and global atoms live in per-user tables (NameTable).
-// - Mappings are POSIX shared-memory objects of mode 0600, created exclusively;
-//   one left behind by a process that has ended does not count as existing.
+// - Mappings are anonymous memory files (memfd) sealed against shrinking and
+//   growing: they have no name another process could take first or truncate, and
+//   they go with the last process that holds them, however it ends. A mapping's
+//   name lives only in this process; a send whose wParam is an atom naming one of
+//   its mappings hands the memory file to the window with it (SCM_RIGHTS), once on
+//   each connection, so the module finds the memory by the atom's name.
 // - A send is one request frame and one reply frame on a connection that stays
 //   open between sends. A time-out drops the connection, so a late reply can never
 //   be taken for the answer of a later send; the next send connects again.
@@ -40,9 +44,10 @@ class UnixIpcSystem final : public IpcSystem {
   struct Window {
     std::string socketPath;
     int fd = -1;  // the open connection, -1 between a broken one and the next send
+    std::vector<MappingHandle> handedOver;  // the mappings this connection already has
   };
   struct Mapping {
-    std::string shmName;
+    std::string name;
     int fd = -1;
     std::size_t size = 0;
   };
@@ -54,6 +59,8 @@ class UnixIpcSystem final : public IpcSystem {
   Window* windowOf(WindowHandle handle);
   Mapping* mappingOf(MappingHandle handle);
   void dropConnection(Window& window);
+  // The mapping that a send with wParam hands to window, or 0.
+  MappingHandle mappingToHandOver(const Window& window, std::uint64_t wParam);
 
   std::vector<Window> windows_;    // handle = index + 1; entries are reused per class
   std::vector<Mapping> mappings_;  // handle = index + 1; a closed one keeps its slot

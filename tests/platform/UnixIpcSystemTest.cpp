@@ -10,9 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/module/IpcServer.h"
 #include "platform/IpcWire.h"
@@ -101,69 +107,127 @@ TEST(UnixIpcSystem, AtomsNameTheirStringUntilTheLastDelete) {
   EXPECT_EQ(ipc.globalAtomName(0), "");
 }
 
-TEST(UnixIpcSystem, MappingsAreExclusivePrivateAndGoWithTheirClose) {
+// Every name in /dev/shm that holds text.
+std::vector<std::string> sharedMemoryNamesWith(const std::string& text) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(text) != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+TEST(UnixIpcSystem, MappingsAreExclusiveSealedAndWritable) {
   test::ScopedRuntimeFolder folder;
   UnixIpcSystem ipc;
-  UnixIpcSystem otherProcess;
   const char* name = "FSASMLIB:IPC:1A2B:1";
   const platform::MappingHandle mapping = ipc.createFileMapping(name, 0x8000);
   ASSERT_NE(mapping, 0u);
   EXPECT_EQ(ipc.createFileMapping(name, 0x8000), 0u);
-  EXPECT_EQ(otherProcess.createFileMapping(name, 0x8000), 0u);
+  EXPECT_EQ(ipc.createFileMapping("", 0x8000), 0u);
+  EXPECT_EQ(ipc.createFileMapping("FSASMLIB:IPC:1A2C:1", 0), 0u);
 
-  const std::string shmName = platform::SharedMemoryName(name);
-  const int fd = shm_open(shmName.c_str(), O_RDWR, 0);
-  ASSERT_GE(fd, 0);
-  struct stat info {};
-  ASSERT_EQ(fstat(fd, &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(info.st_size, 0x8000);
   std::uint8_t* view = ipc.mapView(mapping);
   ASSERT_NE(view, nullptr);
   view[0x7FFF] = 0x5A;
-  std::uint8_t seen = 0;
-  EXPECT_EQ(pread(fd, &seen, 1, 0x7FFF), 1);
-  EXPECT_EQ(seen, 0x5A);
-  close(fd);
-
+  EXPECT_EQ(view[0x7FFF], 0x5A);
   ipc.unmapView(view);
   ipc.closeMapping(mapping);
-  EXPECT_LT(shm_open(shmName.c_str(), O_RDWR, 0), 0);
+  EXPECT_EQ(ipc.mapView(mapping), nullptr);
   const platform::MappingHandle again = ipc.createFileMapping(name, 0x8000);
   EXPECT_NE(again, 0u);
   ipc.closeMapping(again);
 }
 
-TEST(UnixIpcSystem, AMappingLeftByAnEndedProcessDoesNotBlockItsName) {
+// Nothing of a mapping is a file: no other account can create it first (which made
+// every connect fail), and a process killed while it holds one leaves nothing.
+TEST(UnixIpcSystem, AMappingHasNoNameInTheSystemAndGoesWithAKilledProcess) {
   test::ScopedRuntimeFolder folder;
-  const char* name = "FSASMLIB:IPC:1A2B:1";
-  EXPECT_EQ(inChild([name] {
-              UnixIpcSystem crashed;
-              _exit(crashed.createFileMapping(name, 0x8000) != 0 ? 0 : 1);  // ends without closing
-              return 1;
-            }),
-            0);
-  const int left = shm_open(platform::SharedMemoryName(name).c_str(), O_RDONLY, 0);
-  ASSERT_GE(left, 0);
-  close(left);
-
-  UnixIpcSystem ipc;
-  const platform::MappingHandle mapping = ipc.createFileMapping(name, 0x8000);
-  EXPECT_NE(mapping, 0u);
-  ipc.closeMapping(mapping);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "FSASMLIB:IPC:%X:1", static_cast<unsigned>(getpid()));
+    UnixIpcSystem ipc;
+    const bool made = ipc.createFileMapping(name, 0x8000) != 0 && ipc.addGlobalAtom(name) != 0;
+    const char seen = made ? (sharedMemoryNamesWith(name).empty() ? 'n' : 'f') : 'x';
+    if (write(ends[1], &seen, 1) != 1) _exit(1);
+    pause();  // killed holding the mapping
+    _exit(0);
+  }
+  close(ends[1]);
+  char seen = 0;
+  EXPECT_EQ(read(ends[0], &seen, 1), 1);
+  close(ends[0]);
+  EXPECT_EQ(seen, 'n') << "f: the mapping shows in /dev/shm; x: it could not be made";
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  char pid[16];
+  std::snprintf(pid, sizeof pid, ":%X:", static_cast<unsigned>(child));
+  EXPECT_TRUE(sharedMemoryNamesWith(pid).empty());
 }
 
-TEST(UnixIpcSystem, EachRuntimeFolderHasItsOwnMappingNames) {
-  std::string first;
-  {
-    test::ScopedRuntimeFolder folder;
-    first = platform::SharedMemoryName("FSASMLIB:IPC:1:1");
-  }
+// A module of this user that tries to shrink the memory it is handed: the memory
+// cannot be shrunk, so the program's view stays whole (a shrunk one kills it with
+// SIGBUS at its next look).
+TEST(UnixIpcSystem, TheModuleIsHandedTheMemoryOnceAndCannotShrinkIt) {
   test::ScopedRuntimeFolder folder;
-  const std::string second = platform::SharedMemoryName("FSASMLIB:IPC:1:1");
-  EXPECT_NE(first, second);
-  EXPECT_EQ(second.find('/', 1), std::string::npos);
-  EXPECT_EQ(platform::SharedMemoryName("a/b").find('/', 1), std::string::npos);
+  const std::string path = platform::WindowSocketPath("HOSTILE");
+  dev_t device = 0;
+  ino_t inode = 0;
+  const int listener = platform::ListenOnSocketFile(path, &device, &inode);
+  ASSERT_GE(listener, 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Each answer says what came with the request: 1 a memory file that could not
+    // be shrunk, 2 one that could, 3 none.
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 10000) != 1) _exit(1);
+    const int client = accept(listener, nullptr, nullptr);
+    for (;;) {
+      platform::RequestFrame frame{};
+      iovec data{&frame, sizeof frame};
+      alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+      msghdr message{};
+      message.msg_iov = &data;
+      message.msg_iovlen = 1;
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+      if (recvmsg(client, &message, MSG_WAITALL) != sizeof frame) _exit(0);
+      std::uint32_t value = 3;
+      if (const cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr && header->cmsg_type == SCM_RIGHTS) {
+        int fd = -1;
+        std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+        value = ftruncate(fd, 0) == 0 ? 2 : 1;
+        close(fd);
+      }
+      const platform::ReplyFrame reply{frame.sequence, value};
+      if (send(client, &reply, sizeof reply, MSG_NOSIGNAL) != sizeof reply) _exit(0);
+    }
+  }
+  close(listener);
+
+  UnixIpcSystem ipc;
+  const platform::WindowHandle window = ipc.findWindow("HOSTILE");
+  ASSERT_NE(window, 0u);
+  const char* name = "FSASMLIB:IPC:1A2B:1";
+  const platform::MappingHandle mapping = ipc.createFileMapping(name, 0x8000);
+  const platform::Atom atom = ipc.addGlobalAtom(name);
+  std::uint8_t* view = ipc.mapView(mapping);
+  ASSERT_NE(view, nullptr);
+  const platform::Atom other = ipc.addGlobalAtom("Another name");
+
+  EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, other, 0, 5000).reply, 3u);  // names no mapping
+  EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, atom, 0, 5000).reply, 1u);
+  EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, atom, 0, 5000).reply, 3u);  // the connection has it
+  view[0x7FFF] = 0x5A;  // still there
+  EXPECT_EQ(view[0x7FFF], 0x5A);
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  platform::RemoveSocketFile(path, device, inode);
 }
 
 TEST(UnixIpcSystem, ASocketWithoutListenerIsNoWindow) {

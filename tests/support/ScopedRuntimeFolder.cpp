@@ -1,34 +1,12 @@
 #include "support/ScopedRuntimeFolder.h"
 
-#include <dirent.h>
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <string_view>
 
-#include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
 
 namespace veltrim::test {
-namespace {
-
-// Objects a link in the test created and did not remove (a test that ended early).
-void removeSharedMemoryOfFolder() {
-  const std::string probe = platform::SharedMemoryName("x");
-  const std::string prefix = probe.substr(1, probe.size() - 2);  // without the '/' and the "x"
-  DIR* folder = opendir("/dev/shm");
-  if (folder == nullptr) return;
-  while (const dirent* entry = readdir(folder)) {
-    if (std::string_view(entry->d_name).rfind(prefix, 0) == 0) {
-      shm_unlink(("/" + std::string(entry->d_name)).c_str());
-    }
-  }
-  closedir(folder);
-}
-
-}  // namespace
 
 ScopedRuntimeFolder::ScopedRuntimeFolder() {
   char folder[] = "/tmp/veltrim-test-XXXXXX";
@@ -40,7 +18,6 @@ ScopedRuntimeFolder::ScopedRuntimeFolder() {
 }
 
 ScopedRuntimeFolder::~ScopedRuntimeFolder() {
-  removeSharedMemoryOfFolder();
   if (previous_) {
     setenv("VELTRIM_RUNTIME_DIR", previous_->c_str(), 1);
   } else {

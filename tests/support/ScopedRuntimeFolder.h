@@ -1,8 +1,7 @@
 #pragma once
 // A private runtime folder for one test: a fresh temporary folder (mode 0700) that
 // is VELTRIM_RUNTIME_DIR for the object's life. The destructor puts the previous
-// value back and removes the folder with everything in it, including the
-// shared-memory objects named after it.
+// value back and removes the folder with everything in it.
 #include <optional>
 #include <string>
 

@@ -53,7 +53,7 @@ Answer SimModule::onRequest(const platform::IpcServer::Request& request) {
   }
   // Any other message is not ours: answered 0, as a window does by default.
   if (request.message != ipcMessage_) return {Disposition::Reply, 0};
-  const auto memory = server_.memoryForAtom(static_cast<platform::Atom>(request.wParam & 0xFFFF));
+  const auto memory = server_.memoryForAtom(request.client, static_cast<platform::Atom>(request.wParam & 0xFFFF));
   if (memory.data == nullptr) return {Disposition::Reply, 0};
   return {Disposition::Reply, ServeRequestBlock(memory_, memory.data, memory.size) ? 1u : 0u};
 }

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -15,8 +17,6 @@
 
 namespace veltrim::platform {
 namespace {
-
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool someoneListens(const std::string& path) {
   sockaddr_un address{};
@@ -30,10 +30,31 @@ bool someoneListens(const std::string& path) {
   return listening;
 }
 
-bool peerIsThisUser(int fd) {
-  ucred peer{};
-  socklen_t length = sizeof peer;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+// The link's mapping is 0x8000 bytes; anything far larger is no link's.
+constexpr std::size_t kMaxClientMemory = 1 << 20;
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// The size of a memory file that nobody can shrink any more, or 0 for any other
+// descriptor (a plain file, a pipe, memory still open to truncation).
+std::size_t sealedMemorySize(int fd) {
+  const int seals = fcntl(fd, F_GET_SEALS);
+  struct stat info {};
+  if (seals < 0 || (seals & kMappingSeals) != kMappingSeals || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return 0;
+  }
+  if (info.st_size <= 0 || static_cast<std::uint64_t>(info.st_size) > kMaxClientMemory) return 0;
+  return static_cast<std::size_t>(info.st_size);
+}
+
+void closeAll(const int* fds, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) close(fds[i]);
 }
 
 }  // namespace
@@ -44,11 +65,12 @@ IpcServer::IpcServer() {
     wakeRead_ = ends[0];
     wakeWrite_ = ends[1];
   }
+  reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 IpcServer::~IpcServer() {
   closeWindows();
-  for (const Mapped& mapped : mapped_) munmap(mapped.data, mapped.size);
+  if (reserveFd_ >= 0) close(reserveFd_);
   if (atomTableFd_ >= 0) close(atomTableFd_);
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -197,32 +219,83 @@ bool IpcServer::runOnce(int timeoutMs) {
   return true;
 }
 
+int IpcServer::acceptConnection(int listener) {
+  for (;;) {
+    const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) return fd;
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if ((errno != EMFILE && errno != ENFILE) || reserveFd_ < 0) return -1;
+    // The waiting peer would keep the listener readable, and the loop spinning:
+    // the reserve descriptor makes room to take it and let it go.
+    close(reserveFd_);
+    const int shed = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (shed >= 0) close(shed);
+    reserveFd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (shed < 0) return -1;
+  }
+}
+
 void IpcServer::acceptClient(std::size_t window) {
   for (;;) {
-    const int fd = accept4(windows_[window].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = acceptConnection(windows_[window].fd);
     if (fd < 0) return;
-    if (refusing_ || !peerIsThisUser(fd)) {
+    if (refusing_ || !PeerIsThisUser(fd)) {
       close(fd);
       continue;
     }
-    clients_.push_back({fd, window, {}, 0});
+    clients_.push_back({fd, window, nextClientId_++, {}, 0, -1, {}});
   }
+}
+
+bool IpcServer::receive(Client& client, bool& wouldBlock) {
+  wouldBlock = false;
+  iovec data{client.pending + client.got, sizeof client.pending - client.got};
+  alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t got = recvmsg(client.fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+  if (got < 0) {
+    wouldBlock = errno == EAGAIN || errno == EINTR;
+    return wouldBlock;
+  }
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    int fds[4];
+    const std::size_t count = std::min<std::size_t>((header->cmsg_len - CMSG_LEN(0)) / sizeof(int), 4);
+    std::memcpy(fds, CMSG_DATA(header), count * sizeof(int));
+    // One memory file with one frame; anything more is not the link's.
+    const bool one = count == 1 && client.handedFd < 0 && (message.msg_flags & MSG_CTRUNC) == 0;
+    if (one) {
+      client.handedFd = fds[0];
+    } else {
+      closeAll(fds, count);
+    }
+  }
+  if (got == 0) return false;
+  client.got += static_cast<std::size_t>(got);
+  return true;
 }
 
 bool IpcServer::serveClient(Client& client) {
   for (;;) {
-    const ssize_t got = recv(client.fd, client.pending + client.got, sizeof client.pending - client.got,
-                             MSG_DONTWAIT);
-    if (got < 0) return errno == EAGAIN || errno == EINTR;
-    if (got == 0) return false;
-    client.got += static_cast<std::size_t>(got);
+    bool wouldBlock = false;
+    if (!receive(client, wouldBlock)) return false;
+    if (wouldBlock) return true;
     if (client.got < sizeof client.pending) continue;
     client.got = 0;
 
     RequestFrame frame{};
     std::memcpy(&frame, client.pending, sizeof frame);
-    const Answer answer = handler_ ? handler_({frame.message, frame.wParam, frame.lParam, client.window})
-                                   : Answer{};
+    if (client.handedFd >= 0) {
+      const int fd = client.handedFd;
+      client.handedFd = -1;
+      adoptMemory(client, static_cast<Atom>(frame.wParam & 0xFFFF), fd);
+    }
+    const Answer answer =
+        handler_ ? handler_({frame.message, frame.wParam, frame.lParam, client.window, client.id}) : Answer{};
     if (answer.disposition == Disposition::Drop) return false;
     if (answer.disposition == Disposition::Ignore) continue;
     const ReplyFrame reply{frame.sequence, answer.value};
@@ -230,8 +303,30 @@ bool IpcServer::serveClient(Client& client) {
   }
 }
 
+void IpcServer::adoptMemory(Client& client, Atom atom, int fd) {
+  const std::size_t size = sealedMemorySize(fd);
+  const std::string name = atomName(atom);
+  void* address = size == 0 || name.empty() ? MAP_FAILED
+                                            : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  if (address == MAP_FAILED) return;
+  const Memory fresh{name, static_cast<std::uint8_t*>(address), size};
+  for (Memory& memory : client.memories) {
+    if (sameName(memory.name, name)) {
+      // The client made new memory under the old name: its old one is gone.
+      munmap(memory.data, memory.size);
+      memory = fresh;
+      return;
+    }
+  }
+  client.memories.push_back(fresh);
+}
+
 void IpcServer::closeClient(std::size_t index) {
-  close(clients_[index].fd);
+  Client& client = clients_[index];
+  close(client.fd);
+  if (client.handedFd >= 0) close(client.handedFd);
+  for (const Memory& memory : client.memories) munmap(memory.data, memory.size);
   clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -239,54 +334,32 @@ void IpcServer::dropClients() {
   while (!clients_.empty()) closeClient(clients_.size() - 1);
 }
 
-IpcServer::ClientMemory IpcServer::memoryForAtom(Atom atom) {
+std::string IpcServer::atomName(Atom atom) {
   if (atom == 0) return {};
   if (atomTableFd_ < 0) atomTableFd_ = open(AtomTablePath().c_str(), O_RDONLY | O_CLOEXEC);
   const std::uint64_t generation = atomTableFd_ >= 0 ? NameTable::readGeneration(atomTableFd_) : 0;
   if (generation != atomGeneration_) {
-    bindings_.clear();  // atoms may have gone or been given to other names
+    atomNames_.clear();  // atoms may have gone or been given to other names
     atomGeneration_ = generation;
   }
-  for (const AtomBinding& binding : bindings_) {
-    if (binding.atom == atom) return {mapped_[binding.mapped].data, mapped_[binding.mapped].size};
+  for (const AtomName& known : atomNames_) {
+    if (known.atom == atom) return known.name;
   }
-  const std::string name = NameTable(AtomTablePath(), kFirstSharedNumber, kLastSharedNumber).nameOf(atom);
-  if (name.empty()) return {};
-  const std::size_t index = mapByName(name);
-  if (index == kNone) return {};
-  bindings_.push_back({atom, index});
-  return {mapped_[index].data, mapped_[index].size};
+  std::string name = NameTable(AtomTablePath(), kFirstSharedNumber, kLastSharedNumber).nameOf(atom);
+  if (!name.empty()) atomNames_.push_back({atom, name});  // an unknown one may be added any moment
+  return name;
 }
 
-std::size_t IpcServer::mapByName(const std::string& name) {
-  const std::string shmName = SharedMemoryName(name);
-  if (shmName.empty()) return kNone;
-  const int fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0) return kNone;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || info.st_uid != getuid() || info.st_size <= 0) {
-    close(fd);
-    return kNone;
+IpcServer::ClientMemory IpcServer::memoryForAtom(std::uint64_t client, Atom atom) {
+  const std::string name = atomName(atom);
+  if (name.empty()) return {};
+  for (const Client& candidate : clients_) {
+    if (candidate.id != client) continue;
+    for (const Memory& memory : candidate.memories) {
+      if (sameName(memory.name, name)) return {memory.data, memory.size};
+    }
   }
-  std::size_t index = 0;
-  while (index < mapped_.size() && mapped_[index].name != name) ++index;
-  if (index < mapped_.size() && mapped_[index].device == info.st_dev && mapped_[index].inode == info.st_ino) {
-    close(fd);
-    return index;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
-  if (address == MAP_FAILED) return kNone;
-  const Mapped fresh{name, info.st_dev, info.st_ino, static_cast<std::uint8_t*>(address), size};
-  if (index < mapped_.size()) {
-    // The client made a new object under the old name: its old one is gone.
-    munmap(mapped_[index].data, mapped_[index].size);
-    mapped_[index] = fresh;
-  } else {
-    mapped_.push_back(fresh);
-  }
-  return index;
+  return {};
 }
 
 }  // namespace veltrim::platform

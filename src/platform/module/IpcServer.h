@@ -1,7 +1,10 @@
 #pragma once
 // The module side of the IPC layer, for programs that stand in for the simulator's
 // module: it creates windows (listening sockets), answers each request with what a
-// handler decides, and gives the handler the client's shared memory behind an atom.
+// handler decides, and gives the handler the client's shared memory behind an atom:
+// the memory file the client handed over on that connection under the atom's name.
+// Memory that is not sealed against shrinking is refused, so no client can pull
+// its pages away under the module.
 //
 // Single-threaded: run() polls the windows, their clients and any watched
 // descriptor until requestStop(), which a signal handler may call.
@@ -34,7 +37,8 @@ class IpcServer {
     std::uint32_t message;
     std::uint64_t wParam;
     std::int64_t lParam;
-    std::size_t window;  // index of the window in the order of createWindow
+    std::size_t window;   // index of the window in the order of createWindow
+    std::uint64_t client;  // the connection it came on, for memoryForAtom
   };
   enum class Disposition {
     Reply,   // answer with value
@@ -85,9 +89,14 @@ class IpcServer {
   void refuseClients(bool refuse) { refusing_ = refuse; }
   std::size_t clientCount() const { return clients_.size(); }
 
-  // The name stored under atom and the shared memory of that name, mapped once and
-  // kept; the atom table is looked at again only after it changes.
-  ClientMemory memoryForAtom(Atom atom);
+  // The memory that the client handed over on its connection under the name the
+  // atom stands for; the atom table is read again only after it changes.
+  ClientMemory memoryForAtom(std::uint64_t client, Atom atom);
+
+  // Accepts one connection on listener (non-blocking, close-on-exec); -1 when none
+  // is waiting. Out of descriptors, the waiting connection is shed (accepted and
+  // closed at once) rather than left to make the listener readable forever.
+  int acceptConnection(int listener);
 
  private:
   struct Window {
@@ -96,33 +105,39 @@ class IpcServer {
     dev_t device;
     ino_t inode;
   };
+  struct Memory {
+    std::string name;
+    std::uint8_t* data;
+    std::size_t size;
+  };
   struct Client {
     int fd;
     std::size_t window;
+    std::uint64_t id;
     unsigned char pending[24];
     std::size_t got;
+    int handedFd;  // a memory file that came with the frame being read, or -1
+    std::vector<Memory> memories;
   };
   struct Watch {
     int fd;
     std::function<void()> onReadable;
   };
-  struct Mapped {
-    std::string name;
-    dev_t device;
-    ino_t inode;
-    std::uint8_t* data;
-    std::size_t size;
-  };
-  struct AtomBinding {
+  struct AtomName {
     Atom atom;
-    std::size_t mapped;
+    std::string name;
   };
 
   void acceptClient(std::size_t window);
   // False when the client must go.
   bool serveClient(Client& client);
   void closeClient(std::size_t index);
-  std::size_t mapByName(const std::string& name);  // index in mapped_, or npos
+  // Reads what is there of the frame into client.pending; false when the client
+  // must go (an error or its end).
+  bool receive(Client& client, bool& wouldBlock);
+  // Maps the memory file handed over with a frame naming atom, and closes fd.
+  void adoptMemory(Client& client, Atom atom, int fd);
+  std::string atomName(Atom atom);
 
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
@@ -133,8 +148,9 @@ class IpcServer {
   std::vector<Client> clients_;
   std::vector<Watch> watches_;
   std::vector<pollfd> pollSet_;
-  std::vector<Mapped> mapped_;
-  std::vector<AtomBinding> bindings_;
+  std::vector<AtomName> atomNames_;
+  std::uint64_t nextClientId_ = 1;
+  int reserveFd_ = -1;  // given up for a moment to shed a connection when out of descriptors
   int atomTableFd_ = -1;
   std::uint64_t atomGeneration_ = 0;
 };
