@@ -1,7 +1,12 @@
 // The module stand-in against the real IPC layer: the request block, the journal,
 // the faults, the modes and the scenario files.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <signal.h>
@@ -9,9 +14,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "StandInLink.h"
+#include "platform/IpcWire.h"
 #include "support/SimStandIn.h"
 
 namespace veltrim {
@@ -277,6 +285,170 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
   // Only now: an ending stand-in removes its own sockets from the folder, which
   // raced a removal made while it ran.
   std::filesystem::remove_all(folder);
+}
+
+// The request frame of the link on its own socket, with a memory file attached
+// when memoryFd is not -1; the reply value, or nullopt without one in time.
+std::optional<std::uint32_t> sendOwnFrame(int socketFd, std::uint32_t message, platform::Atom atom, int memoryFd) {
+  static std::uint32_t sequence = 0;
+  platform::RequestFrame frame{message, ++sequence, atom, 0};
+  iovec data{&frame, sizeof frame};
+  msghdr header{};
+  header.msg_iov = &data;
+  header.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (memoryFd >= 0) {
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&header);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &memoryFd, sizeof memoryFd);
+  }
+  if (sendmsg(socketFd, &header, MSG_NOSIGNAL) != sizeof frame) return std::nullopt;
+  platform::ReplyFrame reply{};
+  pollfd ready{socketFd, POLLIN, 0};
+  if (poll(&ready, 1, 5000) != 1 || recv(socketFd, &reply, sizeof reply, MSG_WAITALL) != sizeof reply) {
+    return std::nullopt;
+  }
+  return reply.value;
+}
+
+// A client of this user that hands over memory it can still shrink would kill the
+// stand-in with SIGBUS at the shrink; such memory is refused, sealed memory served.
+TEST(SimStandIn, ServesOnlyMemoryThatCannotShrinkUnderIt) {
+  SimStandIn sim;
+  platform::UnixIpcSystem ipc;
+  const std::uint32_t message = ipc.registerWindowMessage("FSASMLIB:IPC");
+  const char* name = "FSASMLIB:IPC:7777:1";
+  const platform::Atom atom = ipc.addGlobalAtom(name);
+  const int socketFd = platform::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
+  ASSERT_GE(socketFd, 0);
+  const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
+
+  const auto memoryWithBlock = [&block](bool sealed) {
+    const int fd = memfd_create("client", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_EQ(ftruncate(fd, 0x8000), 0);
+    EXPECT_EQ(pwrite(fd, block.bytes.data(), block.bytes.size(), 0), static_cast<ssize_t>(block.bytes.size()));
+    if (sealed) {
+      EXPECT_EQ(fcntl(fd, F_ADD_SEALS, platform::kMappingSeals), 0);
+    }
+    return fd;
+  };
+  const int unsealed = memoryWithBlock(false);
+  EXPECT_EQ(sendOwnFrame(socketFd, message, atom, unsealed), 0u);
+  ASSERT_EQ(ftruncate(unsealed, 0), 0);
+  EXPECT_EQ(sendOwnFrame(socketFd, message, atom, -1), 0u);
+  EXPECT_TRUE(sim.running());
+
+  const int sealed = memoryWithBlock(true);
+  EXPECT_EQ(sendOwnFrame(socketFd, message, atom, sealed), 1u);
+  std::uint8_t version[4] = {};
+  EXPECT_EQ(pread(sealed, version, 4, 16), 4);
+  EXPECT_EQ(Bytes(version, version + 4), (Bytes{0x02, 0x00, 0x74, 0x49}));
+  EXPECT_NE(ftruncate(sealed, 0), 0);
+  close(unsealed);
+  close(sealed);
+  close(socketFd);
+  ipc.deleteGlobalAtom(atom);
+}
+
+// CPU time (user and system) the process has used so far, in clock ticks.
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long user = 0;
+  long system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+// True when the peer closes the connection within the bound.
+bool closedByPeer(int fd, int boundMs) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte = 0;
+  return poll(&ready, 1, boundMs) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Out of descriptors, a listener with a waiting peer stays readable: the stand-in
+// sheds such peers instead of spinning on them, and serves again once it has room.
+TEST(SimStandIn, ShedsConnectionsItHasNoDescriptorsForAndGoesOn) {
+  SimStandIn sim;
+  const rlimit few{40, 40};
+  ASSERT_EQ(prlimit(sim.pid(), RLIMIT_NOFILE, &few, nullptr), 0);
+  std::vector<int> clients;
+  for (int i = 0; i < 60; ++i) {
+    const int fd = platform::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
+    if (fd >= 0) clients.push_back(fd);
+  }
+  ASSERT_EQ(clients.size(), 60u);
+  const long before = cpuTicks(sim.pid());
+  EXPECT_TRUE(closedByPeer(clients.back(), 5000));  // the last ones found no room
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(cpuTicks(sim.pid()) - before, sysconf(_SC_CLK_TCK) / 5) << "the stand-in spins";
+  for (const int fd : clients) close(fd);
+
+  StandInLink link;
+  EXPECT_EQ(link.exchange(BlockBuilder().read(0x3304, 4).end()).reply, 1u);
+}
+
+// "load" reads what its requester names, with the stand-in's rights: only regular
+// files of a bounded size, and its errors never show what the file holds.
+TEST(SimStandIn, LoadTakesOnlyRegularFilesAndNeverQuotesThem) {
+  SimStandIn sim;
+  const std::string secret = sim.runtimeFolder() + "/secret.txt";
+  std::ofstream(secret) << "s3cret-password\n";
+  const std::string fifo = sim.runtimeFolder() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = sim.runtimeFolder() + "/large.sim";
+  std::ofstream(large) << std::string(2 << 20, '#');
+  for (const std::string& path : {secret, fifo, large, std::string("/dev/zero"), sim.runtimeFolder()}) {
+    try {
+      sim.command("load " + path);
+      ADD_FAILURE() << "loaded " << path;
+    } catch (const std::runtime_error& failure) {
+      const std::string what = failure.what();
+      EXPECT_NE(what.find("refused"), std::string::npos) << path << ": " << what;  // an answer, in time
+      EXPECT_EQ(what.find("s3cret"), std::string::npos) << what;
+    }
+  }
+  EXPECT_EQ(sim.command("ping"), "");
+}
+
+// Only programs of this user may command the stand-in, whoever else can reach the
+// control socket.
+TEST(SimStandIn, ControlCommandsOfAnotherUserAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  SimStandIn sim;
+  // Open the way to the socket for the other user for the length of the test.
+  ASSERT_EQ(chmod(sim.runtimeFolder().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(sim.controlPath().c_str(), 0666), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", sim.controlPath().c_str());
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    const char line[] = "set 0x033C 1 7\n";
+    if (send(fd, line, sizeof line - 1, MSG_NOSIGNAL) != sizeof line - 1) _exit(0);  // already shut out
+    char answer[64];
+    pollfd ready{fd, POLLIN, 0};
+    _exit(poll(&ready, 1, 2000) == 1 && recv(fd, answer, sizeof answer, 0) > 0 ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(sim.runtimeFolder().c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user got an answer";
+  EXPECT_EQ(sim.get(0x033C, 1), 0u);
 }
 
 TEST(SimStandIn, ControlCommandErrorsAreAnswered) {

@@ -5,11 +5,12 @@
 
 #include <cerrno>
 
+#include "platform/IpcWire.h"
+
 namespace veltrim::sim {
 namespace {
 
 constexpr std::size_t kMaxLine = 256 * 1024;  // a setbytes of the whole memory fits
-
 }  // namespace
 
 ControlChannel::~ControlChannel() { close(); }
@@ -34,8 +35,13 @@ void ControlChannel::close() {
 
 void ControlChannel::accept() {
   for (;;) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = loop_.acceptConnection(listener_);
     if (fd < 0) return;
+    if (!platform::PeerIsThisUser(fd)) {
+      // The commands change the memory and read files: only the user's own programs.
+      ::close(fd);
+      continue;
+    }
     connections_.push_back({fd, {}});
     loop_.watch(fd, [this, fd] { serve(fd); });
   }

@@ -27,11 +27,13 @@ struct MemoryEdit {
 std::optional<std::uint64_t> ParseNumber(std::string_view text);
 
 // One scenario line. nullopt with error empty for a blank or comment line, with
-// error set for a malformed one. The edit always fits the memory.
+// error set for a malformed one: the reason, then ": " and the offending word where
+// there is one. The edit always fits the memory.
 std::optional<MemoryEdit> ParseEdit(std::string_view line, std::string& error);
 
-// Applies every line of the file; stops at the first malformed line with an error
-// naming it ("file:line: text").
+// Applies every line of a regular file of at most 1 MiB; stops at the first
+// malformed line with an error naming it ("file:line: reason", never the line's
+// words: whoever names the file may not read it).
 bool LoadScenario(const std::string& path, OffsetMemory& memory, std::string& error);
 
 // The bytes as "01 FF ..." (upper case).
