@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace veltrim::platform {
@@ -84,29 +86,53 @@ std::string readAll(int fd) {
   return text;
 }
 
-Contents parse(const std::string& text) {
+bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// One entry line exactly as writeAll puts it: four upper-case hexadecimal digits,
+// a blank, the decimal use count, a blank and the name (which may itself begin
+// with blanks). False for anything else, and for a number outside [first, last].
+bool parseEntry(std::string_view line, std::uint32_t first, std::uint32_t last, Entry& entry) {
+  constexpr std::size_t kDigits = 4;
+  if (line.size() < kDigits + 3 || line[kDigits] != ' ') return false;
+  std::uint32_t number = 0;
+  for (std::size_t i = 0; i < kDigits; ++i) {
+    if (!isUpperHex(line[i])) return false;
+    number = number * 16 + static_cast<std::uint32_t>(line[i] <= '9' ? line[i] - '0' : line[i] - 'A' + 10);
+  }
+  if (number < first || number > last) return false;
+  std::size_t at = kDigits + 1;
+  std::uint64_t uses = 0;
+  const std::size_t usesAt = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at - usesAt < 10) {
+    uses = uses * 10 + static_cast<std::uint64_t>(line[at++] - '0');
+  }
+  if (at == usesAt || uses > UINT32_MAX || at >= line.size() || line[at] != ' ' || at + 1 == line.size()) {
+    return false;
+  }
+  entry = {number, static_cast<std::uint32_t>(uses), std::string(line.substr(at + 1))};
+  return true;
+}
+
+// A line that is not an entry of the table's range is left out (and so goes at
+// the next write): a corrupted table never hands out a number it must not.
+Contents parse(const std::string& text, std::uint32_t first, std::uint32_t last) {
   Contents contents;
   std::size_t at = 0;
-  bool first = true;
+  bool firstLine = true;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
+    const std::string_view line(text.data() + at, end - at);
     at = end + 1;
-    if (first) {
-      first = false;
-      if (line.rfind(kHeaderTag, 0) == 0) {
-        contents.generation = std::strtoull(line.c_str() + kHeaderTag.size(), nullptr, 16);
+    if (firstLine) {
+      firstLine = false;
+      if (line.substr(0, kHeaderTag.size()) == kHeaderTag) {
+        contents.generation = std::strtoull(std::string(line.substr(kHeaderTag.size())).c_str(), nullptr, 16);
         continue;
       }
     }
-    unsigned number = 0;
-    unsigned uses = 0;
-    int nameAt = 0;
-    if (std::sscanf(line.c_str(), "%x %u %n", &number, &uses, &nameAt) == 2 && nameAt > 0 &&
-        static_cast<std::size_t>(nameAt) < line.size()) {
-      contents.entries.push_back({number, uses, line.substr(static_cast<std::size_t>(nameAt))});
-    }
+    Entry entry;
+    if (parseEntry(line, first, last, entry)) contents.entries.push_back(std::move(entry));
   }
   return contents;
 }
@@ -143,7 +169,7 @@ std::uint32_t NameTable::intern(std::string_view name, bool counted) {
   if (!storableName(name)) return 0;
   LockedFile file(path_, true);
   if (file.fd() < 0) return 0;
-  Contents contents = parse(readAll(file.fd()));
+  Contents contents = parse(readAll(file.fd()), first_, last_);
   for (Entry& entry : contents.entries) {
     if (sameName(entry.name, name)) {
       if (!counted) return entry.number;
@@ -168,7 +194,7 @@ std::uint32_t NameTable::intern(std::string_view name, bool counted) {
 bool NameTable::release(std::uint32_t number) {
   LockedFile file(path_, true);
   if (file.fd() < 0) return false;
-  Contents contents = parse(readAll(file.fd()));
+  Contents contents = parse(readAll(file.fd()), first_, last_);
   for (auto it = contents.entries.begin(); it != contents.entries.end(); ++it) {
     if (it->number == number) {
       if (it->uses > 1) {
@@ -185,7 +211,7 @@ bool NameTable::release(std::uint32_t number) {
 std::string NameTable::nameOf(std::uint32_t number) const {
   LockedFile file(path_, false);
   if (file.fd() < 0) return {};
-  for (const Entry& entry : parse(readAll(file.fd())).entries) {
+  for (const Entry& entry : parse(readAll(file.fd()), first_, last_).entries) {
     if (entry.number == number) return entry.name;
   }
   return {};
