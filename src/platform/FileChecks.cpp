@@ -1,5 +1,6 @@
 #include "platform/FileChecks.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <link.h>
 #include <stdlib.h>
@@ -30,18 +31,25 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// A new file of its own: whatever stood under the name before (a symbolic link
+// to some other file included) is removed, never written through.
 bool writeQuotedField(const std::string& path, const std::string& field) {
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (raw == nullptr) return false;
+  unlink(path.c_str());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
   const std::string line = "\"" + field + "\"\r\n";
-  const bool written = std::fwrite(line.data(), 1, line.size(), raw) == line.size();
-  return std::fclose(raw) == 0 && written;
+  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return close(fd) == 0 && written;
 }
 
 // The first comma-separated field of the file, without its quotes.
 bool readQuotedField(const std::string& path, std::string& field) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  File file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+  if (!file) {
+    if (fd >= 0) close(fd);
+    return false;
+  }
   char buffer[256];
   const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
   if (std::ferror(file.get())) return false;

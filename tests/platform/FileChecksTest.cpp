@@ -57,6 +57,21 @@ TEST(CheckFileAccess, AWritableFolderPassesAndKeepsNoTestFile) {
   EXPECT_FALSE(std::filesystem::exists(folder.file("test.txt")));
 }
 
+// A "test.txt" that links elsewhere is taken away, and what it points at stays.
+TEST(CheckFileAccess, ALinkNamedLikeTheTestFileIsNotFollowed) {
+  test::TempFolder folder;
+  test::TempFolder elsewhere;
+  const std::string target = elsewhere.file("precious.txt");
+  test::TempFolder::write(target, "keep me");
+  std::filesystem::create_symlink(target, folder.file("test.txt"));
+  test::MessageRecorder messages;
+  test::EndRecorder end;
+  CheckFileAccess(folder.path());
+  EXPECT_EQ(end.ends, 0);
+  EXPECT_EQ(test::TempFolder::read(target), "keep me");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.file("test.txt"))));
+}
+
 TEST(CheckFileAccess, AFolderThatCannotBeWrittenEndsTheProgram) {
   test::TempFolder folder;
   test::TempFolder::write(folder.file("plain"), "x");
