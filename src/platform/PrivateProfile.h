@@ -20,7 +20,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     const std::string& file);
 
 // Sets key in section of file to value, creating the file, the section and the key
-// as needed. False when the file cannot be read or written.
+// as needed. The file is replaced as a whole (a temporary file beside it, renamed
+// over it; through a symbolic link the link's target is replaced and the link
+// stays), so a write that fails leaves the old file as it was. False when the file
+// cannot be read or written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::string& file);
 
