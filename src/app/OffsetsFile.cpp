@@ -51,14 +51,14 @@ std::string withRegionalSeparator(const std::string& text, const std::string& de
 }
 
 std::optional<float> readFactor(const std::string& file, const std::string& decimalSeparator) {
-  IniValue value;
-  SettingsStore().ReadIniValue("APHeading", "Factor", file, value);
-  if (!value.isNumber() && value.asText().empty()) return std::nullopt;
   try {
+    IniValue value;
+    SettingsStore().ReadIniValue("APHeading", "Factor", file, value);  // 1e400 overflows already here
+    if (!value.isNumber() && value.asText().empty()) return std::nullopt;
     if (value.isNumber()) return num::toSingle(value.asNumber());
     return num::toSingle(num::parseNumber(withRegionalSeparator(value.asText(), decimalSeparator)));
   } catch (const num::RuntimeError&) {
-    reject(file, "APHeading", "Factor", value.toText(), "a number");
+    reject(file, "APHeading", "Factor", SettingsStore().ReadIniText("APHeading", "Factor", file), "a number");
   }
 }
 

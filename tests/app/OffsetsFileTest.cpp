@@ -85,7 +85,9 @@ TEST_F(OffsetsFileTest, PanelButtonsReachTheirButtonsOfTheAutopilotWriter) {
 
 TEST_F(OffsetsFileTest, ValuesThatDoNotConvertAreErrorsNamingTheKey) {
   for (const char* content : {"[APHeading]\r\nOffset=07CG\r\n", "[CDU]\r\nEXEC=0x73C0\r\n",
-                              "[Mcpbuttons]\r\nAP=123456789\r\n", "[APHeading]\r\nFactor=fast\r\n"}) {
+                              "[Mcpbuttons]\r\nAP=123456789\r\n", "[APHeading]\r\nFactor=fast\r\n",
+                              "[APHeading]\r\nFactor=1e400\r\n", "[APHeading]\r\nFactor=-1e400\r\n",
+                              "[APHeading]\r\nFactor=1e39\r\n"}) {
     SCOPED_TRACE(content);
     write(content);
     try {
@@ -93,6 +95,8 @@ TEST_F(OffsetsFileTest, ValuesThatDoNotConvertAreErrorsNamingTheKey) {
       ADD_FAILURE() << "no error";
     } catch (const OffsetsFileError& error) {
       EXPECT_NE(std::string(error.what()).find(file_), std::string::npos);
+      const std::string value = content + std::string(content).find('=') + 1;
+      EXPECT_NE(std::string(error.what()).find(value.substr(0, value.size() - 2)), std::string::npos) << error.what();
     }
   }
 }
