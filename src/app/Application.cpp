@@ -110,14 +110,14 @@ void Application::StartSimulatorLink() {
   auto& values = objects_.start;
   if (link.XPlane() == 1) {
     values.SimWindow = platform::ipcSystem().findWindow("X-System");
-    aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
+    aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
     values.SimWindow = platform::ipcSystem().findWindow("FS98MAIN");
-    aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
+    aircraft.SimVersion = KnownSimulatorNumber();
     if (aircraft.SimVersion < 3) {
       window_.SetStatusText(2, "Waiting for Sim");
       objects_.ReadSimulatorState(window_.AircraftSoundChecked());  // at once: no ready wait
@@ -135,6 +135,21 @@ void Application::StartSimulatorLink() {
   window_.tmrTrack->start();  // whatever the tracking check: each tick looks at it
   values.EnginePan = state::EnginePanFor(aircraft.EngineCount);
   base::WriteLog("ready start");
+}
+
+// The simulator number of the link, when it is one the program knows: any other
+// (a newer simulator, a broken module) would pick the wrong offsets and waits, so
+// it stops the start.
+std::int16_t Application::KnownSimulatorNumber() {
+  const auto& link = objects_.link;
+  const std::int32_t number = link.FSUIPC_FS_Version;
+  if (number < 0 || number >= static_cast<std::int32_t>(link.SimNames.size())) {
+    platform::showMessage({link.ModuleName() + " reports the simulator number " + std::to_string(number) +
+                               ", which " VELTRIM_PRODUCT_NAME " does not know",
+                           "Initialization error", platform::MessageIcon::Critical});
+    platform::endProgram(1);
+  }
+  return static_cast<std::int16_t>(number);
 }
 
 // Looks every 500 ms whether the simulator still reports "not ready"; window

@@ -1,6 +1,7 @@
 #pragma once
 // The running program: its main window and the owner of its objects, the start-up
 // with the simulator (the window's load and the link start-up) and Exit.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,7 @@ class Application {
  private:
   void ChooseCockpitFolder();
   void WaitForSimulatorReady();
+  std::int16_t KnownSimulatorNumber();
   // A link failure the program cannot go on from: panel 1, the log and standard
   // error say why, then the program ends.
   [[noreturn]] void EndOnLinkFailure(const std::string& statusText);

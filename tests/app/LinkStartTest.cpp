@@ -125,6 +125,19 @@ TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
   EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 50, 0, 0, 0}));
 }
 
+// Numbers from 32768 up were cut to 16 bits and taken for the oldest simulators.
+TEST_F(LinkStartTest, ASimulatorNumberWithoutANameStopsTheStart) {
+  for (const int number : {14, 32767, 32768, 65535}) {
+    ConnectedProgram link(*program, simulator("fsuipc", number));
+    link.sim.set(0x3364, 1, 1);  // never ready: a start that went on would wait here
+    EXPECT_THROW(program->StartSimulatorLink(), test::ProgramEnded) << number;
+    ASSERT_EQ(link.boxes.boxes.size(), 1u) << number;
+    EXPECT_EQ(link.boxes.boxes[0].title, "Initialization error");
+    EXPECT_EQ(link.boxes.boxes[0].text,
+              "FSUIPC reports the simulator number " + std::to_string(number) + ", which Veltrim does not know");
+  }
+}
+
 TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
   controllers.attach(1);
   start->CockpitFolder = folder.path() + "/";
