@@ -43,7 +43,21 @@ Application::Application()
   objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
   QObject::connect(window_.tmrTrack, &QTimer::timeout, [this] { objects_.tracking.tmrTrack_Timer(); });
   exitRequest_ = std::make_unique<ExitRequest>();
-  QObject::connect(exitRequest_.get(), &ExitRequest::requested, window_.exitButton, &QPushButton::click);
+  QObject::connect(exitRequest_.get(), &ExitRequest::requested, &window_, [this] { OnExitRequest(); });
+}
+
+// The orderly Exit, once the settings are loaded. Earlier (a box of the start-up
+// runs events) or while a fatal failure is reported, Exit would save half-loaded
+// settings over the file: the program ends at once instead, saving nothing.
+void Application::OnExitRequest() {
+  if (!settingsLoaded_ || endingFatally_) platform::endProgram(1);
+  window_.exitButton->click();
+}
+
+void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) {
+  endingFatally_ = true;
+  platform::showMessage(message);
+  platform::endProgram(1);
 }
 
 Application::~Application() = default;
@@ -98,8 +112,7 @@ void Application::StartSimulatorLink() {
     ApplyOffsetsToLink(offsets, link);
     ApplyOffsetsToAutopilot(offsets, objects_.autopilotWriter);
   } catch (const OffsetsFileError& error) {
-    platform::showMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
-    platform::endProgram(1);
+    EndAfterFatalMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
   }
 
   std::int32_t result = 0;
@@ -144,10 +157,9 @@ std::int16_t Application::KnownSimulatorNumber() {
   const auto& link = objects_.link;
   const std::int32_t number = link.FSUIPC_FS_Version;
   if (number < 0 || number >= static_cast<std::int32_t>(link.SimNames.size())) {
-    platform::showMessage({link.ModuleName() + " reports the simulator number " + std::to_string(number) +
-                               ", which " VELTRIM_PRODUCT_NAME " does not know",
-                           "Initialization error", platform::MessageIcon::Critical});
-    platform::endProgram(1);
+    EndAfterFatalMessage({link.ModuleName() + " reports the simulator number " + std::to_string(number) +
+                              ", which " VELTRIM_PRODUCT_NAME " does not know",
+                          "Initialization error", platform::MessageIcon::Critical});
   }
   return static_cast<std::int16_t>(number);
 }
@@ -166,6 +178,7 @@ void Application::WaitForSimulatorReady() {
 }
 
 void Application::EndOnLinkFailure(const std::string& statusText) {
+  endingFatally_ = true;
   if (!statusText.empty()) {
     window_.SetStatusText(1, statusText);
     // The window goes with the program: the log and the terminal keep the reason.
@@ -206,9 +219,9 @@ void Application::Init() {
     platform::RequireFile(values.CockpitFolder + "sound.cfg");
     sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);
   } catch (const std::exception&) {
-    platform::showMessage({"Initialization error", "", platform::MessageIcon::Critical});
-    platform::endProgram(1);
+    EndAfterFatalMessage({"Initialization error", "", platform::MessageIcon::Critical});
   }
+  settingsLoaded_ = true;
 }
 
 // "Default", or else the first real entry of the "Cockpits" folder in the order

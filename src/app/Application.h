@@ -7,6 +7,7 @@
 
 #include "app/ExitRequest.h"
 #include "app/ProgramObjects.h"
+#include "platform/MessageBoxService.h"
 #include "windows/MainWindow.h"
 #include "windows/StickDialogs.h"
 
@@ -37,6 +38,10 @@ class Application {
 
  private:
   void ChooseCockpitFolder();
+  // An Exit request of the system (a signal).
+  void OnExitRequest();
+  // The message of a failure the program cannot go on from, then its end.
+  [[noreturn]] void EndAfterFatalMessage(const platform::MessageBoxRequest& message);
   void WaitForSimulatorReady();
   std::int16_t KnownSimulatorNumber();
   // A link failure the program cannot go on from: panel 1, the log and standard
@@ -48,6 +53,8 @@ class Application {
   windows::StickDialogs stickDialogs_;
   ProgramObjects objects_;
   std::unique_ptr<ExitRequest> exitRequest_;
+  bool settingsLoaded_ = false;  // Init came through: Exit may save them
+  bool endingFatally_ = false;   // a fatal failure is being reported: nothing may be saved
 };
 
 }  // namespace veltrim::app

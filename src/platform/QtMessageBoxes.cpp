@@ -1,7 +1,9 @@
 #include "platform/QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -68,6 +70,16 @@ MessageAnswer fromQt(int button) {
   }
 }
 
+// A recorded box may stay "open" for VELTRIM_MESSAGEBOX_HOLD_MS, running events
+// meanwhile as a shown box does, so that what happens during a box can be tried.
+void holdRecordedBox() {
+  const char* hold = std::getenv("VELTRIM_MESSAGEBOX_HOLD_MS");
+  if (hold == nullptr || QCoreApplication::instance() == nullptr) return;
+  QEventLoop open;
+  QTimer::singleShot(std::atoi(hold), &open, &QEventLoop::quit);
+  open.exec();
+}
+
 }  // namespace
 
 std::string describeMessageBox(const MessageBoxRequest& request) {
@@ -88,6 +100,8 @@ MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
   if (const char* log = std::getenv("VELTRIM_MESSAGEBOX_LOG"); log != nullptr && *log != '\0') {
     std::ofstream out(log, std::ios::app | std::ios::binary);
     out << describeMessageBox(request) << '\n';
+    out.close();
+    holdRecordedBox();
     return recordedAnswer(request.buttons);
   }
   if (QApplication::instance() == nullptr) return firstButton(request.buttons);

@@ -173,6 +173,45 @@ TEST_F(ProgramRunTest, BrokenSettingsEndWithInitializationErrorAndStayAsTheyWere
   EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), broken);
 }
 
+// True once the program has shown a box (bounded).
+bool boxShown(VeltrimProcess& veltrim) {
+  for (int look = 0; look < 600 && veltrim.messageBoxes().empty(); ++look) {
+    if (!veltrim.running()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return !veltrim.messageBoxes().empty();
+}
+
+// A box runs events while it is open, so a termination signal used to run Exit
+// through it and save what the start-up had half loaded over the settings file.
+TEST_F(ProgramRunTest, ATerminationSignalDuringAFatalMessageEndsWithoutSaving) {
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string offsets;
+  };
+  std::string unreadable = kSettingsBeforeRun;
+  unreadable.replace(unreadable.find("Polling=20.5"), 12, "Polling=abc");
+  const std::vector<Case> cases = {
+      {"a settings error", unreadable, ""},
+      {"an offsets file error after the settings loaded", kSettingsBeforeRun, "[APHeading]\r\nOffset=07CG\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramCopy own;
+    TempFolder::write(own.file("Veltrim.ini"), c.settings);
+    if (!c.offsets.empty()) TempFolder::write(own.file("Offsets.ini"), c.offsets);
+    SimStandIn sim(simulator(8));
+    RunOptions options;
+    options.environment["VELTRIM_MESSAGEBOX_HOLD_MS"] = "60000";
+    VeltrimProcess veltrim(own, options);
+    ASSERT_TRUE(boxShown(veltrim)) << veltrim.output();
+    veltrim.requestExit();
+    EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
+    EXPECT_EQ(TempFolder::read(own.file("Veltrim.ini")), c.settings);
+  }
+}
+
 TEST_F(ProgramRunTest, AMissingSystemComponentEndsBeforeAnyWindow) {
   ScopedRuntimeFolder runtime;
   TempFolder emptySystem;

@@ -102,8 +102,10 @@ bool VeltrimProcess::waitForWindow(const std::function<bool(const windows::Windo
   return false;
 }
 
-void VeltrimProcess::requestExit() {
-  if (running()) kill(pid_, SIGTERM);
+void VeltrimProcess::requestExit() { sendSignal(SIGTERM); }
+
+void VeltrimProcess::sendSignal(int signal) {
+  if (running()) kill(pid_, signal);
 }
 
 std::optional<int> VeltrimProcess::waitForExit(std::chrono::milliseconds bound) {

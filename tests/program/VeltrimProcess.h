@@ -54,6 +54,7 @@ class VeltrimProcess {
   windows::WindowState window() const;
 
   void requestExit();  // SIGTERM: the program's orderly Exit
+  void sendSignal(int signal);
   // The exit code, or nullopt when the program did not end within the bound.
   std::optional<int> waitForExit(std::chrono::milliseconds bound = std::chrono::seconds(30));
   bool running();
