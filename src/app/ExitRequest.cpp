@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 
 namespace veltrim::app {
@@ -15,12 +16,16 @@ extern "C" void onExitSignal(int) {
   [[maybe_unused]] const auto written = write(pipeEnds[1], &byte, 1);
 }
 
-void installHandler(int signal) {
+// The signals that ask for Exit, and the one that must not end the program.
+constexpr std::array<int, 3> kExitSignals = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kIgnoredSignal = SIGPIPE;
+
+void installHandler(int signal, struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = onExitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  sigaction(signal, &action, &previous);
 }
 
 }  // namespace
@@ -31,13 +36,17 @@ ExitRequest::ExitRequest(QObject* parent) : QObject(parent) {
   }
   notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, &ExitRequest::readRequest);
-  installHandler(SIGTERM);
-  installHandler(SIGINT);
+  for (std::size_t i = 0; i < kExitSignals.size(); ++i) installHandler(kExitSignals[i], previous_[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(kIgnoredSignal, &ignore, &previous_.back());
 }
 
 ExitRequest::~ExitRequest() {
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  if (!notifier_) return;
+  for (std::size_t i = 0; i < kExitSignals.size(); ++i) sigaction(kExitSignals[i], &previous_[i], nullptr);
+  sigaction(kIgnoredSignal, &previous_.back(), nullptr);
 }
 
 void ExitRequest::readRequest() {

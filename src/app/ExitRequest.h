@@ -1,11 +1,15 @@
 #pragma once
 // Ends Veltrim the orderly way when the system asks it to: SIGTERM (a session
-// logout, `kill`) and SIGINT (Ctrl+C in the terminal that started it) press the
-// Exit button, so the settings are saved just as when the user leaves. The signal
-// handler only writes to a pipe; the event loop reads it and runs the Exit on the
-// user-interface thread, also from inside the wait for the simulator.
+// logout, `kill`), SIGINT (Ctrl+C in the terminal that started it) and SIGHUP (that
+// terminal closed) ask for Exit, so the settings are saved just as when the user
+// leaves. The signal handler only writes to a pipe; the event loop reads it and
+// emits requested() on the user-interface thread, also from inside the wait for the
+// simulator. SIGPIPE is ignored: a peer that went away is an error of the write,
+// never the end of the program.
 #include <QObject>
 #include <QSocketNotifier>
+#include <array>
+#include <csignal>
 #include <memory>
 
 namespace veltrim::app {
@@ -22,6 +26,7 @@ class ExitRequest final : public QObject {
  private:
   void readRequest();
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::array<struct sigaction, 4> previous_{};  // put back when the object goes
 };
 
 }  // namespace veltrim::app

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -210,6 +211,19 @@ TEST_F(ProgramRunTest, ATerminationSignalDuringAFatalMessageEndsWithoutSaving) {
     EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
     EXPECT_EQ(TempFolder::read(own.file("Veltrim.ini")), c.settings);
   }
+}
+
+// Closing the terminal asks for Exit as SIGTERM does; a broken pipe never ends it.
+TEST_F(ProgramRunTest, AHangUpSavesAsExitDoesAndABrokenPipeIsIgnored) {
+  SimStandIn sim(simulator(8));
+  VeltrimProcess veltrim(copy);
+  ASSERT_TRUE(veltrim.waitForWindow(panel2Is("FS Ready"))) << veltrim.output();
+  veltrim.sendSignal(SIGPIPE);
+  EXPECT_FALSE(veltrim.waitForExit(std::chrono::milliseconds(500)).has_value()) << veltrim.output();
+  veltrim.sendSignal(SIGHUP);
+  EXPECT_EQ(veltrim.waitForExit(), 0) << veltrim.output();
+  EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), kSettingsAfterExit);
+  EXPECT_EQ(log(copy), kReadyLog);
 }
 
 TEST_F(ProgramRunTest, AMissingSystemComponentEndsBeforeAnyWindow) {
