@@ -2,13 +2,14 @@
 # Builds every fuzz target under tests/fuzz/ (one folder each, with a small corpus
 # in its corpus/ folder) with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for a bounded time:
-#   fuzz.sh [seconds-per-target]     (default 60, or FUZZ_SECONDS)
+#   fuzz.sh [seconds-per-target]     (or FUZZ_SECONDS; by default FUZZ_TOTAL_SECONDS,
+#                                     150, shared out among the targets, 5 at least)
 # A crash, a leak-free abort or a run over the per-input time-out fails the script;
 # what made it fail is left in build-fuzz/artifacts/. The committed corpus is only
 # read: what a run finds goes to a scratch folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-${FUZZ_SECONDS:-60}}
+seconds=${1:-${FUZZ_SECONDS:-}}
 build="$root/build-fuzz"
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -23,6 +24,11 @@ done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz: no targets under tests/fuzz"
   exit 0
+fi
+if [ -z "$seconds" ]; then
+  # The whole stage, the build included, stays within five minutes.
+  seconds=$(( ${FUZZ_TOTAL_SECONDS:-150} / ${#targets[@]} ))
+  [ "$seconds" -ge 5 ] || seconds=5
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVELTRIM_FUZZ=ON -DVELTRIM_BENCHMARKS=OFF >/dev/null

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -113,8 +114,9 @@ bool parseEntry(std::string_view line, std::uint32_t first, std::uint32_t last, 
   return true;
 }
 
-// A line that is not an entry of the table's range is left out (and so goes at
-// the next write): a corrupted table never hands out a number it must not.
+// A line that is not an entry of the table's range, or that repeats a number, is
+// left out (and so goes at the next write): a corrupted table never hands out a
+// number it must not.
 Contents parse(const std::string& text, std::uint32_t first, std::uint32_t last) {
   Contents contents;
   std::size_t at = 0;
@@ -132,7 +134,10 @@ Contents parse(const std::string& text, std::uint32_t first, std::uint32_t last)
       }
     }
     Entry entry;
-    if (parseEntry(line, first, last, entry)) contents.entries.push_back(std::move(entry));
+    if (!parseEntry(line, first, last, entry)) continue;
+    const bool taken = std::any_of(contents.entries.begin(), contents.entries.end(),
+                                   [&entry](const Entry& kept) { return kept.number == entry.number; });
+    if (!taken) contents.entries.push_back(std::move(entry));  // a number names one name only
   }
   return contents;
 }

@@ -34,6 +34,7 @@ TEST(NameTable, ACorruptedTableHandsOutNoNumberOutsideItsRange) {
                           "C004 99999999999 huge\n"
                           "C005 1 \n"           // no name
                           "0xC6 1 prefixed\n"
+                          "C000 1 again\n"     // a number already taken
                           "FFFF 2 last\n");
   NameTable table(path, 0xC000, 0xFFFF);
   EXPECT_EQ(table.nameOf(0xC000), "good");
@@ -41,7 +42,7 @@ TEST(NameTable, ACorruptedTableHandsOutNoNumberOutsideItsRange) {
   for (const std::uint32_t refused : {0x0100u, 0xC01u, 0xC002u, 0xC003u, 0xC004u, 0xC005u, 0xC6u}) {
     EXPECT_EQ(table.nameOf(refused), "") << std::hex << refused;
   }
-  for (const char* name : {"low", "signed", "indented", "negative", "huge", "prefixed"}) {
+  for (const char* name : {"low", "signed", "indented", "negative", "huge", "prefixed", "again"}) {
     const std::uint32_t number = table.intern(name, true);
     EXPECT_GE(number, 0xC001u) << name;
     EXPECT_LT(number, 0xFFFFu) << name;
