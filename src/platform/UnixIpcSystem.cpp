@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/NameTable.h"
+#include "platform/RuntimeFolder.h"
 
 namespace veltrim::platform {
 namespace {
@@ -131,14 +132,16 @@ MappingHandle UnixIpcSystem::mappingToHandOver(const Window& window, std::uint64
   };
   bool anyLeft = false;
   for (MappingHandle handle = 1; handle <= mappings_.size() && !anyLeft; ++handle) {
-    anyLeft = mappings_[handle - 1].fd >= 0 && !handedOver(handle);
+    anyLeft = mappings_[handle - 1].fd >= 0 && mappings_[handle - 1].folder == window.folder && !handedOver(handle);
   }
   if (!anyLeft) return 0;  // the usual case: no look at the atom table
   const std::string name = globalAtomName(atom);
   if (name.empty()) return 0;
   for (MappingHandle handle = 1; handle <= mappings_.size(); ++handle) {
     const Mapping& mapping = mappings_[handle - 1];
-    if (mapping.fd >= 0 && !handedOver(handle) && sameName(mapping.name, name)) return handle;
+    if (mapping.fd >= 0 && !handedOver(handle) && mapping.folder == window.folder && sameName(mapping.name, name)) {
+      return handle;
+    }
   }
   return 0;
 }
@@ -148,7 +151,7 @@ WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
   if (path.empty()) return 0;
   std::size_t index = 0;
   while (index < windows_.size() && windows_[index].socketPath != path) ++index;
-  if (index == windows_.size()) windows_.push_back({path, -1, {}});
+  if (index == windows_.size()) windows_.push_back({RuntimeFolder(), path, -1, {}});
   Window& window = windows_[index];
   dropConnection(window);
   window.fd = ConnectWindowSocket(path);
@@ -173,12 +176,14 @@ std::string UnixIpcSystem::globalAtomName(Atom atom) {
 
 MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
   if (name.empty() || name.find('\0') != std::string_view::npos || size == 0) return 0;
+  const std::string& folder = RuntimeFolder();
   for (const Mapping& mapping : mappings_) {
-    if (mapping.fd >= 0 && mapping.name == name) return 0;  // exclusive, as the name already exists
+    // Exclusive, as the name already exists.
+    if (mapping.fd >= 0 && mapping.folder == folder && mapping.name == name) return 0;
   }
   const int fd = createSealedMemory(size);
   if (fd < 0) return 0;
-  mappings_.push_back({std::string(name), fd, size});
+  mappings_.push_back({folder, std::string(name), fd, size});
   return mappings_.size();
 }
 

@@ -41,12 +41,16 @@ class UnixIpcSystem final : public IpcSystem {
                                  std::int64_t lParam, std::uint32_t timeoutMs) override;
 
  private:
+  // Windows and mappings of different runtime folders never meet, as on separate
+  // desktops: each keeps the folder it was made in.
   struct Window {
+    std::string folder;
     std::string socketPath;
     int fd = -1;  // the open connection, -1 between a broken one and the next send
     std::vector<MappingHandle> handedOver;  // the mappings this connection already has
   };
   struct Mapping {
+    std::string folder;
     std::string name;
     int fd = -1;
     std::size_t size = 0;

@@ -132,6 +132,12 @@ TEST(UnixIpcSystem, MappingsAreExclusiveSealedAndWritable) {
   ASSERT_NE(view, nullptr);
   view[0x7FFF] = 0x5A;
   EXPECT_EQ(view[0x7FFF], 0x5A);
+  {
+    test::ScopedRuntimeFolder another;  // another desktop: the name is free there
+    const platform::MappingHandle elsewhere = ipc.createFileMapping(name, 0x8000);
+    EXPECT_NE(elsewhere, 0u);
+    ipc.closeMapping(elsewhere);
+  }
   ipc.unmapView(view);
   ipc.closeMapping(mapping);
   EXPECT_EQ(ipc.mapView(mapping), nullptr);
