@@ -34,7 +34,8 @@ class FocusedWindow {
                  KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
     XMapWindow(display_, window_);
     XEvent event;
-    while (waitForEvent(std::chrono::seconds(10), event) && event.type != MapNotify) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitForEvent(until, event) && event.type != MapNotify) {
     }
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, 100, 100);
@@ -48,11 +49,13 @@ class FocusedWindow {
 
   bool ready() const { return display_ != nullptr; }
 
-  // The key and button events that arrive, until count of them came or the bound ran out.
+  // The key and button events that arrive, until count of them came or the bound
+  // ran out (one bound for all: other events must not stretch it).
   std::vector<SeenEvent> collect(std::size_t count) {
     std::vector<SeenEvent> seen;
     XEvent event;
-    while (seen.size() < count && waitForEvent(std::chrono::seconds(10), event)) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.size() < count && waitForEvent(until, event)) {
       if (event.type == KeyPress || event.type == KeyRelease) {
         const KeySym sym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(event.xkey.keycode), 0, 0);
         seen.push_back({event.type == KeyPress, sym, event.xkey.state, false});
@@ -66,7 +69,8 @@ class FocusedWindow {
   // True when no key events come within a short while.
   bool quiet() {
     XEvent event;
-    while (waitForEvent(std::chrono::milliseconds(300), event)) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (waitForEvent(until, event)) {
       if (event.type == KeyPress || event.type == KeyRelease) return false;
     }
     return true;
@@ -86,8 +90,7 @@ class FocusedWindow {
   Display* display_;
   Window window_ = 0;
 
-  bool waitForEvent(std::chrono::milliseconds bound, XEvent& event) {
-    const auto until = std::chrono::steady_clock::now() + bound;
+  bool waitForEvent(std::chrono::steady_clock::time_point until, XEvent& event) {
     while (XPending(display_) == 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;

@@ -5,6 +5,8 @@
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@ namespace veltrim::test {
 namespace {
 
 constexpr int kServerStartMs = 20000;
+constexpr auto kServerAnswerBound = std::chrono::seconds(20);
+constexpr auto kServerStopBound = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 Display* asDisplay(void* display) { return static_cast<Display*>(display); }
@@ -74,11 +78,45 @@ std::string startServer(pid_t& server, const std::string& displayNumberText) {
   return digits.empty() ? std::string() : ":" + digits;
 }
 
+// SIGTERM, and SIGKILL when the server has not ended within the bound: an X
+// server can be slow to act on SIGTERM, and a wait without a bound hung the test.
 void stopServer(pid_t& server) {
   if (server <= 0) return;
   kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  const auto until = std::chrono::steady_clock::now() + kServerStopBound;
+  while (waitpid(server, nullptr, WNOHANG) != server) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(server, SIGKILL);
+      waitpid(server, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
   server = -1;
+}
+
+// True once the server of display (":N") answers a connection setup within the
+// bound. The server listens before it has finished starting, and XOpenDisplay
+// waits for that answer without any limit: it is only called after this.
+bool serverAnswers(const std::string& display, std::chrono::milliseconds bound) {
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Byte order 'l', protocol 11.0, no authorisation.
+  const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  bool answered = false;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, setup, sizeof setup, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof setup)) {
+    pollfd reply{fd, POLLIN, 0};
+    unsigned char status = 0;
+    answered = poll(&reply, 1, static_cast<int>(bound.count())) == 1 && recv(fd, &status, 1, 0) == 1;
+  }
+  close(fd);
+  return answered;
 }
 
 }  // namespace
@@ -94,6 +132,7 @@ VirtualDisplay::VirtualDisplay() {
   constexpr int kConnectAttempts = 100;  // 5 s: a loaded machine can be slow to let the server in
   for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
     name_ = startServer(server_, displayNumber(attempt));
+    if (!name_.empty() && !serverAnswers(name_, kServerAnswerBound)) name_.clear();
     for (int look = 0; look < kConnectAttempts && !name_.empty() && display_ == nullptr; ++look) {
       display_ = XOpenDisplay(name_.c_str());
       if (display_ == nullptr) std::this_thread::sleep_for(kPollInterval);
