@@ -4,8 +4,8 @@
 // mappings and a blocking message send with a time-out.
 //
 // The real layer (UnixIpcSystem) builds them from Unix-domain sockets, per-user
-// tables and POSIX shared memory; the simulator module stand-in serves the other
-// side with IpcServer. Tests may substitute their own IpcSystem.
+// tables and sealed anonymous memory files; the simulator module stand-in serves
+// the other side with IpcServer. Tests may substitute their own IpcSystem.
 
 #include <cstddef>
 #include <cstdint>
