@@ -5,6 +5,7 @@
 // other (tests run in parallel, each with its own folder).
 #include <fcntl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ std::string WindowSocketPath(std::string_view className);
 // The seals every mapping's memory file carries before it is handed over: neither
 // side can shrink (or grow) the memory under the other.
 inline constexpr int kMappingSeals = F_SEAL_SHRINK | F_SEAL_GROW;
+
+// One send on a Unix-domain stream socket (MSG_NOSIGNAL, EINTR repeated), with the
+// descriptor attachFd travelling along (SCM_RIGHTS) when it is not -1. What
+// sendmsg returns.
+long SendWithDescriptor(int socketFd, const void* data, std::size_t size, int attachFd, int flags = 0);
 
 // True when the peer of a connected Unix-domain socket runs under this user.
 bool PeerIsThisUser(int socketFd);

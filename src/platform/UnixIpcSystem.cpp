@@ -51,29 +51,6 @@ int createSealedMemory(std::size_t size) {
   return fd;
 }
 
-// One request frame, with the memory file attached when attachFd is not -1.
-ssize_t sendFrame(int socketFd, const RequestFrame& request, int attachFd) {
-  iovec data{const_cast<RequestFrame*>(&request), sizeof request};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  if (attachFd >= 0) {
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &attachFd, sizeof attachFd);
-  }
-  ssize_t sent;
-  do {
-    sent = sendmsg(socketFd, &message, MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
-  return sent;
-}
-
 }  // namespace
 
 int ConnectWindowSocket(const std::string& path) {
@@ -229,8 +206,9 @@ SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t
   const std::int64_t deadline = nowMs() + timeoutMs;
 
   const MappingHandle handOver = mappingToHandOver(*window, wParam);
-  const ssize_t sent = sendFrame(window->fd, request, handOver != 0 ? mappings_[handOver - 1].fd : -1);
-  if (sent != static_cast<ssize_t>(sizeof request)) {
+  const long sent =
+      SendWithDescriptor(window->fd, &request, sizeof request, handOver != 0 ? mappings_[handOver - 1].fd : -1);
+  if (sent != static_cast<long>(sizeof request)) {
     // A short send leaves a torn frame behind: the connection cannot be used again.
     const int error = sent < 0 ? errno : EPROTO;
     dropConnection(*window);

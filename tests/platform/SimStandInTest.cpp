@@ -292,21 +292,7 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
 std::optional<std::uint32_t> sendOwnFrame(int socketFd, std::uint32_t message, platform::Atom atom, int memoryFd) {
   static std::uint32_t sequence = 0;
   platform::RequestFrame frame{message, ++sequence, atom, 0};
-  iovec data{&frame, sizeof frame};
-  msghdr header{};
-  header.msg_iov = &data;
-  header.msg_iovlen = 1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  if (memoryFd >= 0) {
-    header.msg_control = control;
-    header.msg_controllen = sizeof control;
-    cmsghdr* rights = CMSG_FIRSTHDR(&header);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(rights), &memoryFd, sizeof memoryFd);
-  }
-  if (sendmsg(socketFd, &header, MSG_NOSIGNAL) != sizeof frame) return std::nullopt;
+  if (platform::SendWithDescriptor(socketFd, &frame, sizeof frame, memoryFd) != sizeof frame) return std::nullopt;
   platform::ReplyFrame reply{};
   pollfd ready{socketFd, POLLIN, 0};
   if (poll(&ready, 1, 5000) != 1 || recv(socketFd, &reply, sizeof reply, MSG_WAITALL) != sizeof reply) {

@@ -50,31 +50,13 @@ int clientMemory(bool sealed) {
   return fd;
 }
 
-void sendWithMemory(int socketFd, const std::vector<std::uint8_t>& bytes, int memoryFd) {
-  iovec data{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  if (memoryFd >= 0) {
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &memoryFd, sizeof memoryFd);
-  }
-  [[maybe_unused]] const ssize_t sent = sendmsg(socketFd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-}
-
 void moduleReads(Ends& ends, FuzzedDataProvider& input) {
   const int memoryKind = input.ConsumeIntegralInRange(0, 2);  // none, unsealed, sealed
   const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(kMaxBytes);
   const int socketFd = platform::ConnectWindowSocket(platform::WindowSocketPath("REQUESTS"));
   if (socketFd < 0) std::abort();
   const int memoryFd = memoryKind == 0 ? -1 : clientMemory(memoryKind == 2);
-  sendWithMemory(socketFd, bytes, memoryFd);
+  platform::SendWithDescriptor(socketFd, bytes.data(), bytes.size(), memoryFd, MSG_DONTWAIT);
   if (memoryFd >= 0) close(memoryFd);
   shutdown(socketFd, SHUT_WR);
   for (int round = 0; round < 16 && (round < 2 || ends.server.clientCount() > 0); ++round) ends.server.runOnce(0);
