@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // One request and one reply of the link's frame sizes over a socket pair, the
 // other end answered by a child process, as the stand-in answers from its own.
 void BM_SocketPairRoundTrip(benchmark::State& state) {

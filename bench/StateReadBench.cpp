@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   const double difference = (full->second - exchange->second) / exchange->second * 100;
   std::printf("exchange %.0f ns, full state read %.0f ns, decoding %.0f ns\n", exchange->second, full->second,
               decode->second);
-  std::printf("decoding adds %.1f %% to the exchange (target: below 10 %%); full read minus exchange: %.1f %%\n",
-              share, difference);
+  std::printf("decoding adds %.1f %% to the exchange (target: below 10 %%); full read minus exchange: %.1f %%\n", share,
+              difference);
   return share < 10 ? 0 : 1;
 }

@@ -35,7 +35,8 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 Application::Application()
     : stickDialogs_(window_, base::ProgramFolder()),
-      objects_(window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
+      objects_(
+          window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
   window_.SetStickSetupOpener(

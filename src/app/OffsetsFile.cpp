@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/NumericRules.h"
 #include "app/SettingsStore.h"
+#include "base/NumericRules.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 
@@ -17,13 +17,17 @@ using PanelButtonSetter = void (simlink::AutopilotWriter::*)(std::int32_t);
 
 // The writer's setter of each "Mcpbuttons" key, in the order of kMcpButtonKeys.
 constexpr std::array<PanelButtonSetter, kMcpButtonKeys.size()> kMcpButtonSetters = {
-    &simlink::AutopilotWriter::Offset_LVLCH,    &simlink::AutopilotWriter::Offset_LNAV,     &simlink::AutopilotWriter::Offset_VNAV,
-    &simlink::AutopilotWriter::Offset_CMDL,     &simlink::AutopilotWriter::Offset_CMDR,     &simlink::AutopilotWriter::Offset_CWSL,
-    &simlink::AutopilotWriter::Offset_CWSR,     &simlink::AutopilotWriter::Offset_CO,       &simlink::AutopilotWriter::Offset_AT,
-    &simlink::AutopilotWriter::Offset_TOGA,     &simlink::AutopilotWriter::Offset_AP,       &simlink::AutopilotWriter::Offset_INTV,
-    &simlink::AutopilotWriter::Offset_HOLDIAS,  &simlink::AutopilotWriter::Offset_HOLDMACH, &simlink::AutopilotWriter::Offset_HOLDALT,
-    &simlink::AutopilotWriter::Offset_HOLDHDG,  &simlink::AutopilotWriter::Offset_HOLDNAV1, &simlink::AutopilotWriter::Offset_HOLDLOC,
-    &simlink::AutopilotWriter::Offset_HOLDGS,   &simlink::AutopilotWriter::Offset_HOLDVS,   &simlink::AutopilotWriter::Offset_HOLDN1};
+    &simlink::AutopilotWriter::Offset_LVLCH,    &simlink::AutopilotWriter::Offset_LNAV,
+    &simlink::AutopilotWriter::Offset_VNAV,     &simlink::AutopilotWriter::Offset_CMDL,
+    &simlink::AutopilotWriter::Offset_CMDR,     &simlink::AutopilotWriter::Offset_CWSL,
+    &simlink::AutopilotWriter::Offset_CWSR,     &simlink::AutopilotWriter::Offset_CO,
+    &simlink::AutopilotWriter::Offset_AT,       &simlink::AutopilotWriter::Offset_TOGA,
+    &simlink::AutopilotWriter::Offset_AP,       &simlink::AutopilotWriter::Offset_INTV,
+    &simlink::AutopilotWriter::Offset_HOLDIAS,  &simlink::AutopilotWriter::Offset_HOLDMACH,
+    &simlink::AutopilotWriter::Offset_HOLDALT,  &simlink::AutopilotWriter::Offset_HOLDHDG,
+    &simlink::AutopilotWriter::Offset_HOLDNAV1, &simlink::AutopilotWriter::Offset_HOLDLOC,
+    &simlink::AutopilotWriter::Offset_HOLDGS,   &simlink::AutopilotWriter::Offset_HOLDVS,
+    &simlink::AutopilotWriter::Offset_HOLDN1};
 
 [[noreturn]] void reject(const std::string& file, std::string_view section, std::string_view key,
                          const std::string& text, const char* what) {
@@ -36,7 +40,8 @@ constexpr std::array<PanelButtonSetter, kMcpButtonKeys.size()> kMcpButtonSetters
 std::optional<std::int32_t> readHex(const std::string& file, std::string_view section, std::string_view key) {
   const std::string text = SettingsStore().ReadIniText(section, key, file);
   if (text.empty()) return std::nullopt;
-  const bool allHex = std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  const bool allHex =
+      std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
   if (!allHex || text.size() > kMaxHexDigits) reject(file, section, key, text, "a hexadecimal number");
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::stoul(text, nullptr, 16)));
 }

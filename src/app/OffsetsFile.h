@@ -11,7 +11,7 @@
 namespace veltrim::simlink {
 class ModuleLink;
 class AutopilotWriter;
-}
+}  // namespace veltrim::simlink
 
 namespace veltrim::app {
 
@@ -19,9 +19,8 @@ inline constexpr const char* kOffsetsFileName = "Offsets.ini";
 
 // The keys of section "Mcpbuttons", in the order they are read.
 inline constexpr std::array<const char*, 21> kMcpButtonKeys = {
-    "LVLCHG", "LNAV",     "VNAV",    "CMDL",    "CMDR",    "CWSL",    "CWSR",
-    "CO",     "AT",       "TOGA",    "AP",      "INTV",    "HOLDIAS", "HOLDMACH",
-    "HOLDALT", "HOLDHDG", "HOLDNAV", "HOLDLOC", "HOLDGS",  "HOLDVS",  "HOLDN1"};
+    "LVLCHG", "LNAV",    "VNAV",     "CMDL",    "CMDR",    "CWSL",    "CWSR",    "CO",     "AT",     "TOGA",  "AP",
+    "INTV",   "HOLDIAS", "HOLDMACH", "HOLDALT", "HOLDHDG", "HOLDNAV", "HOLDLOC", "HOLDGS", "HOLDVS", "HOLDN1"};
 
 // What the file sets; an empty field keeps its default.
 struct OffsetsFileValues {

@@ -18,12 +18,13 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       tracking({link, controlsWriter, controlFunctions, aircraft, start, status, trackingWindow,
                 [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
       stickEvents(controlFunctions),
-      sticks({platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
-             start.CockpitFolder) {}
+      sticks(
+          {platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
+          start.CockpitFolder) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
-  return {link,     controlsWriter, engineWriter, optionsWriter, autopilotWriter, radioWriter,
-          aircraft, start,          status,       platform::keySender()};
+  return {link,        controlsWriter, engineWriter, optionsWriter, autopilotWriter,
+          radioWriter, aircraft,       start,        status,        platform::keySender()};
 }
 
 void ProgramObjects::ReadSimulatorState(bool soundChecked) {

@@ -27,7 +27,8 @@ void refuseSecondInstance() {
     platform::endProgram(1);
   }
   if (!first) {
-    platform::showMessage({"You can only run 1 " VELTRIM_PRODUCT_NAME " at a time", "", platform::MessageIcon::Critical});
+    platform::showMessage(
+        {"You can only run 1 " VELTRIM_PRODUCT_NAME " at a time", "", platform::MessageIcon::Critical});
     platform::endProgram(1);
   }
 }

@@ -13,8 +13,8 @@ namespace veltrim::app {
 // client, the two widget libraries, the window system, the input and sound layer
 // and the key-stroke extension.
 inline constexpr std::array<const char*, 9> kSystemComponents = {
-    "libSDL2_mixer-2.0.so.0", "libstdc++.so.6",  "libQt6Core.so.6",  "libcurl.so.4",   "libQt6Widgets.so.6",
-    "libQt6Gui.so.6",         "libX11.so.6",     "libSDL2-2.0.so.0", "libXtst.so.6"};
+    "libSDL2_mixer-2.0.so.0", "libstdc++.so.6", "libQt6Core.so.6",  "libcurl.so.4", "libQt6Widgets.so.6",
+    "libQt6Gui.so.6",         "libX11.so.6",    "libSDL2-2.0.so.0", "libXtst.so.6"};
 
 // Runs the start-up up to the loaded main window; a failed check ends the program
 // after its message. The running program lives as long as what is returned.

@@ -68,7 +68,7 @@ bool IniToBoolean(const IniValue& value) {
 }
 
 void SettingsStore::ReadIniValue(std::string_view section, std::string_view key, const std::string& file,
-                            IniValue& value) const {
+                                 IniValue& value) const {
   std::string text = ReadIniText(section, key, file);
   value = readsAsNumber(text) ? IniValue::number(num::leadingNumber(text)) : IniValue::text(std::move(text));
 }
@@ -78,7 +78,7 @@ std::string SettingsStore::ReadIniText(std::string_view section, std::string_vie
 }
 
 void SettingsStore::WriteIniValue(std::string_view section, std::string_view key, const IniData& value,
-                             const std::string& file) const {
+                                  const std::string& file) const {
   // As with the system's profile call, a write that fails is not reported.
   platform::WritePrivateProfileString(section, key, value.fileText(), file);
 }

@@ -34,11 +34,10 @@ class IniData {
  public:
   IniData(double value) : value_(value) {}  // NOLINT: implicit on purpose
   template <std::integral Integer>
-    requires(!std::same_as<Integer, bool>)
-  IniData(Integer value) : value_(static_cast<double>(value)) {}  // NOLINT
-  IniData(bool value) : value_(value) {}                           // NOLINT
-  IniData(std::string value) : value_(std::move(value)) {}         // NOLINT
-  IniData(const char* value) : value_(std::string(value)) {}       // NOLINT
+  requires(!std::same_as<Integer, bool>) IniData(Integer value) : value_(static_cast<double>(value)) {}  // NOLINT
+  IniData(bool value) : value_(value) {}                                                                 // NOLINT
+  IniData(std::string value) : value_(std::move(value)) {}                                               // NOLINT
+  IniData(const char* value) : value_(std::string(value)) {}                                             // NOLINT
 
   // The text that goes into the file.
   std::string fileText() const;
@@ -55,8 +54,7 @@ bool IniToBoolean(const IniValue& value);
 
 class SettingsStore {
  public:
-  void ReadIniValue(std::string_view section, std::string_view key, const std::string& file,
-                    IniValue& value) const;
+  void ReadIniValue(std::string_view section, std::string_view key, const std::string& file, IniValue& value) const;
   // The raw text of a key (at most 255 characters), not through the number rule:
   // the hexadecimal offsets are read this way.
   std::string ReadIniText(std::string_view section, std::string_view key, const std::string& file) const;

@@ -29,8 +29,7 @@ Integer roundInto(double value) {
   const double rounded = roundHalfEven(value);
   constexpr double lowest = static_cast<double>(std::numeric_limits<Integer>::min());
   // highest + 1 is a power of two, so it is exact even for 64-bit integers.
-  constexpr double aboveHighest =
-      static_cast<double>(std::numeric_limits<Integer>::max() / 2 + 1) * 2.0;
+  constexpr double aboveHighest = static_cast<double>(std::numeric_limits<Integer>::max() / 2 + 1) * 2.0;
   if (!(rounded >= lowest && rounded < aboveHighest)) raise(ErrorCode::Overflow);
   return static_cast<Integer>(rounded);
 }
@@ -59,8 +58,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::string formatReal(double value, int digits) {
   if (value == 0.0) return "0";  // also for -0
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
   std::string text(buffer, result.ptr);
   std::string out;
   out.reserve(text.size() + 4);
@@ -125,8 +123,8 @@ double readNormalised(const std::string& normalised) {
   if (result.ec == std::errc::result_out_of_range) {
     // Tiny magnitudes simply become 0; large ones do not fit a real.
     const auto exponent = normalised.find('e');
-    const bool negativeExponent = exponent != std::string::npos &&
-                                  exponent + 1 < normalised.size() && normalised[exponent + 1] == '-';
+    const bool negativeExponent =
+        exponent != std::string::npos && exponent + 1 < normalised.size() && normalised[exponent + 1] == '-';
     if (negativeExponent) return 0.0;
     raise(ErrorCode::Overflow);
   }
@@ -138,11 +136,16 @@ double readNormalised(const std::string& normalised) {
 
 const char* describe(ErrorCode code) {
   switch (code) {
-    case ErrorCode::InvalidProcedureCall: return "Invalid procedure call or argument";
-    case ErrorCode::Overflow: return "Overflow";
-    case ErrorCode::SubscriptOutOfRange: return "Subscript out of range";
-    case ErrorCode::DivisionByZero: return "Division by zero";
-    case ErrorCode::TypeMismatch: return "Type mismatch";
+    case ErrorCode::InvalidProcedureCall:
+      return "Invalid procedure call or argument";
+    case ErrorCode::Overflow:
+      return "Overflow";
+    case ErrorCode::SubscriptOutOfRange:
+      return "Subscript out of range";
+    case ErrorCode::DivisionByZero:
+      return "Division by zero";
+    case ErrorCode::TypeMismatch:
+      return "Type mismatch";
   }
   return "Application-defined or object-defined error";
 }
@@ -237,7 +240,10 @@ double leadingNumber(std::string_view text) {
   bool sawDigit = false;
   bool sawPoint = false;
   while (i < n && (isDigit(text[i]) || (text[i] == '.' && !sawPoint))) {
-    if (text[i] == '.') sawPoint = true; else sawDigit = true;
+    if (text[i] == '.')
+      sawPoint = true;
+    else
+      sawDigit = true;
     normalised += text[i++];
   }
   if (!sawDigit) return 0.0;

@@ -21,8 +21,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string FilterNumericText(const std::string& text, std::int16_t decimals,
-                              std::int16_t negative) {
+std::string FilterNumericText(const std::string& text, std::int16_t decimals, std::int16_t negative) {
   if (text.empty()) return "0";
   if (!isDigit(text.front()) && !(text.front() == '-' && negative != 0)) return {};
   bool sawPoint = false;
@@ -40,9 +39,7 @@ std::string FilterNumericText(const std::string& text, std::int16_t decimals,
 
 std::string GetNext(std::string& line, std::string_view sep) { return nextField(line, sep, true); }
 
-std::string GetNextOrEmpty(std::string& line, std::string_view sep) {
-  return nextField(line, sep, false);
-}
+std::string GetNextOrEmpty(std::string& line, std::string_view sep) { return nextField(line, sep, false); }
 
 std::string SplitNextToken(std::string& line, std::string_view sep) { return GetNext(line, sep); }
 
@@ -51,9 +48,7 @@ std::string FileNameFromPath(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::int16_t BcdToDecimal(std::int16_t a) {
-  return num::toInteger(num::intPart(a / 16.0) * 10 + (a & 15));
-}
+std::int16_t BcdToDecimal(std::int16_t a) { return num::toInteger(num::intPart(a / 16.0) * 10 + (a & 15)); }
 
 void SplitLastDigit(std::int32_t a, std::int32_t& last, std::int32_t& rest) {
   // Worked in reals: rest * 10 may lie outside the 32-bit range (a near its
@@ -75,6 +70,5 @@ float FahrenheitToCelsius(float f) {
   const float above = f - 32.0f;
   return num::toSingle(num::fix(static_cast<double>(above) / 1.8));
 }
-
 
 }  // namespace veltrim::base

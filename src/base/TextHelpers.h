@@ -10,8 +10,7 @@ namespace veltrim::base {
 // Typed-number check of the number boxes: "0" for empty text; text unchanged
 // when it is digits (a leading "-" allowed when negative is not 0) with "." as
 // decimals allows (0: at most one, 1: none, otherwise any number); else empty.
-std::string FilterNumericText(const std::string& text, std::int16_t decimals,
-                              std::int16_t negative);
+std::string FilterNumericText(const std::string& text, std::int16_t decimals, std::int16_t negative);
 
 // Cuts the next field off line at the first sep: returns the text before it and
 // leaves line holding the text after it. With no sep in line (or an empty sep)

@@ -97,9 +97,8 @@ ValueAction ToggledHold(void (AutopilotWriter::*hold)(float), std::size_t elemen
 }
 
 // A hold switched on takes the aircraft's present value as its target.
-ValueAction ToggledHoldWithTarget(void (AutopilotWriter::*hold)(float),
-                                  void (AutopilotWriter::*target)(float), LastRead lastRead,
-                                  std::size_t element) {
+ValueAction ToggledHoldWithTarget(void (AutopilotWriter::*hold)(float), void (AutopilotWriter::*target)(float),
+                                  LastRead lastRead, std::size_t element) {
   return StoreThenSet(AutopilotValue(element), Toggled, HoldThenTarget(Set(hold), Set(target), lastRead));
 }
 
@@ -163,8 +162,8 @@ ValueAction AllEnginesToggle(void (EngineWriter::*all)(float), float on) {
 }
 
 FunctionRow EngineToggleRows(std::int16_t first, void (EngineWriter::*one)(std::int16_t, float), float on) {
-  return EngineRows(
-      first, SetFromElement(kMagnetoSwitch, ZeroGives(on, 0), SetThenStore(SetEngine(one), kMagnetoSwitch)));
+  return EngineRows(first,
+                    SetFromElement(kMagnetoSwitch, ZeroGives(on, 0), SetThenStore(SetEngine(one), kMagnetoSwitch)));
 }
 
 float StarterSwitch(const AircraftState& aircraft, std::int16_t engine) {
@@ -205,8 +204,8 @@ void EngineStart(ControlContext& context, std::int16_t engine, float value) {
   auto& aircraft = context.aircraft;
   aircraft.MagnetoBeforeStart.at(static_cast<std::size_t>(engine)) =
       aircraft.EngineRecords.at(static_cast<std::size_t>(engine)).StarterSwitch;
-  Mapped(Always(kStartPosition), SetThenStore(SetEngine(&EngineWriter::Magneto), kMagnetoSwitch))(
-      context, engine, value);
+  Mapped(Always(kStartPosition), SetThenStore(SetEngine(&EngineWriter::Magneto), kMagnetoSwitch))(context, engine,
+                                                                                                  value);
 }
 
 // The all-engine anti-ice button writes every engine block there is, whatever the
@@ -320,8 +319,7 @@ const FunctionTable& ButtonTable() {
       Row(107, Toggles(&OptionsWriter::FSPitotHeat, StateValue(10))),
       Row(108, Set(&OptionsWriter::FSSlew)),
       Row(109, SetFromElement(StateValue(2), ZeroGives(16383, 0), Set(&ControlsWriter::SpoilerPosition))),
-      Row(110,
-          SetFromLastRead(LastReadOf(&AircraftState::SpoilerArm), Toggled, Set(&ControlsWriter::ArmSpoiler))),
+      Row(110, SetFromLastRead(LastReadOf(&AircraftState::SpoilerArm), Toggled, Set(&ControlsWriter::ArmSpoiler))),
       Row(111, Toggles(&OptionsWriter::FSStrobeLights, StateValue(6))),
       Row(112, StoreThenSet(RadioValue(6), Step(-10), Set(&RadioWriter::Vor_1_obs))),
       Row(113, StoreThenSet(RadioValue(6), Step(10), Set(&RadioWriter::Vor_1_obs))),
@@ -335,8 +333,8 @@ const FunctionTable& ButtonTable() {
       Row(120, StoreThenSet(RadioValue(5), Toggled, Set(&RadioWriter::XpndrCode))),
       TransponderDigitRows(121),
       Row(125, ToggledHold(&AutopilotWriter::apYawDamper, 19)),
-      Row(127, Mapped(Always(kStartPosition),
-                      AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), kMagnetoSwitch)))),
+      Row(127,
+          Mapped(Always(kStartPosition), AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), kMagnetoSwitch)))),
       EngineRows(128, EngineStart),
       NoVisibleEffect(132, 136),
       Row(137, Toggles(&OptionsWriter::NavLights, StateValue(17))),
@@ -349,10 +347,8 @@ const FunctionTable& ButtonTable() {
       Row(142, StepFromLastRead(LastReadOf(&AircraftState::Com2Frequency), RadioValue(8), Step(-1),
                                 Set(&RadioWriter::Comm2Freq))),
       Row(143, StoreThenSet(RadioValue(8), ComMegahertzUp, Set(&RadioWriter::Comm2Freq))),
-      NavRows(152, LastReadOf(&AircraftState::Nav1StandbyFrequency), RadioValue(15),
-              Set(&RadioWriter::Nav1SBFreq)),
-      NavRows(156, LastReadOf(&AircraftState::Nav2StandbyFrequency), RadioValue(16),
-              Set(&RadioWriter::Nav2SBFreq)),
+      NavRows(152, LastReadOf(&AircraftState::Nav1StandbyFrequency), RadioValue(15), Set(&RadioWriter::Nav1SBFreq)),
+      NavRows(156, LastReadOf(&AircraftState::Nav2StandbyFrequency), RadioValue(16), Set(&RadioWriter::Nav2SBFreq)),
       Row(160, Mapped(Always(1013), Set(&OptionsWriter::AltSet))),
       Row(161, TogglesLastRead(&OptionsWriter::FDirActive, LastReadOf(&AircraftState::FlightDirectorActive))),
       NoVisibleEffect(219, 221),

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/TextHelpers.h"
 #include "base/NumericRules.h"
+#include "base/TextHelpers.h"
 #include "simlink/RadioWriter.h"
 #include "state/AircraftState.h"
 

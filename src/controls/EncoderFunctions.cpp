@@ -33,9 +33,7 @@ Combine AdfStep(double factor) {
   };
 }
 
-ValueAction Adf1Step(double factor) {
-  return StoreThenSet(RadioValue(4), AdfStep(factor), Set(&RadioWriter::AdfFreq));
-}
+ValueAction Adf1Step(double factor) { return StoreThenSet(RadioValue(4), AdfStep(factor), Set(&RadioWriter::AdfFreq)); }
 
 // ---- Headings and courses --------------------------------------------------------
 
@@ -59,8 +57,7 @@ ValueMap RoundedTo(std::int16_t decimals) {
 // The element keeps the unrounded sum, so slow turns still add up.
 ValueAction RoundedTargetStep(std::size_t element, double factor, std::int16_t decimals,
                               void (AutopilotWriter::*target)(float)) {
-  return StoreThenSet(AutopilotValue(element), PlusValueTimes(factor),
-                      Mapped(RoundedTo(decimals), Set(target)));
+  return StoreThenSet(AutopilotValue(element), PlusValueTimes(factor), Mapped(RoundedTo(decimals), Set(target)));
 }
 
 // ---- COM radios -------------------------------------------------------------------
@@ -80,12 +77,12 @@ float ChannelInSameMegahertz(float megahertz, float value) {
 // Three codes of one COM radio: the fine step, snapped to a channel, and the MHz
 // step, both kept in the element; the kHz step, which the element does not keep.
 FunctionRow ComRows(std::int16_t first, Element element, const ValueAction& setter) {
-  return ConsecutiveRows(
-      first, {
-                 StoreThenSet(element, PlusValueTimes(kComFineStep), Mapped(NormalizeComFrequency, setter)),
-                 StoreThenSet(element, PlusValueTimes(1), setter),
-                 SetFromElement(element, ChannelInSameMegahertz, setter),
-             });
+  return ConsecutiveRows(first,
+                         {
+                             StoreThenSet(element, PlusValueTimes(kComFineStep), Mapped(NormalizeComFrequency, setter)),
+                             StoreThenSet(element, PlusValueTimes(1), setter),
+                             SetFromElement(element, ChannelInSameMegahertz, setter),
+                         });
 }
 
 // ---- NAV radios -------------------------------------------------------------------
@@ -137,10 +134,8 @@ const FunctionTable& EncoderTable() {
       NoVisibleEffect(27),
       TransponderDigitRows(28),
       ComRows(36, RadioValue(14), Set(&RadioWriter::Comm2SBFreq)),
-      NavRows(39, LastReadOf(&AircraftState::Nav1StandbyFrequency), RadioValue(15),
-              Set(&RadioWriter::Nav1SBFreq)),
-      NavRows(42, LastReadOf(&AircraftState::Nav2StandbyFrequency), RadioValue(16),
-              Set(&RadioWriter::Nav2SBFreq)),
+      NavRows(39, LastReadOf(&AircraftState::Nav1StandbyFrequency), RadioValue(15), Set(&RadioWriter::Nav1SBFreq)),
+      NavRows(42, LastReadOf(&AircraftState::Nav2StandbyFrequency), RadioValue(16), Set(&RadioWriter::Nav2SBFreq)),
       NoVisibleEffect(48, 50),
   };
   return table;

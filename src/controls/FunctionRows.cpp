@@ -20,10 +20,9 @@ double Whole(float element) { return num::intPart(element); }
 FunctionRow Row(std::int16_t code, ValueAction action) { return Row(code, code, std::move(action)); }
 
 FunctionRow Row(std::int16_t first, std::int16_t last, ValueAction action) {
-  return CodeRows(first, last,
-                  [action = std::move(action)](ControlContext& context, std::int16_t, float value) {
-                    action(context, value);
-                  });
+  return CodeRows(first, last, [action = std::move(action)](ControlContext& context, std::int16_t, float value) {
+    action(context, value);
+  });
 }
 
 FunctionRow CodeRows(std::int16_t first, std::int16_t last, CodeAction action) {
@@ -36,8 +35,7 @@ FunctionRow NoVisibleEffect(std::int16_t code) { return NoVisibleEffect(code, co
 FunctionRow EngineRows(std::int16_t first, EngineAction action, EngineSelect select) {
   const auto last = static_cast<std::int16_t>(first + kEngineRowCount - 1);
   return CodeRows(first, last,
-                  [first, select, action = std::move(action)](ControlContext& context, std::int16_t code,
-                                                              float value) {
+                  [first, select, action = std::move(action)](ControlContext& context, std::int16_t code, float value) {
                     const auto engine = static_cast<std::int16_t>(code - first + 1);
                     action(context, engine, value);
                     if (select == EngineSelect::Written) WriteEngineSelect(context, engine);
@@ -94,8 +92,9 @@ ValueAction Mapped(ValueMap map, ValueAction action) {
 }
 
 EngineAction Mapped(ValueMap map, EngineAction action) {
-  return [map = std::move(map), action = std::move(action)](ControlContext& context, std::int16_t engine,
-                                                              float value) { action(context, engine, map(value)); };
+  return [map = std::move(map), action = std::move(action)](ControlContext& context, std::int16_t engine, float value) {
+    action(context, engine, map(value));
+  };
 }
 
 float& At(state::AircraftState& aircraft, Element element) {
@@ -133,8 +132,7 @@ EngineAction SetThenStore(EngineAction setter, Element element) {
 }
 
 ValueAction StoreThenSet(Element element, Combine combine, ValueAction setter) {
-  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context,
-                                                                               float value) {
+  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context, float value) {
     float& kept = At(context.aircraft, element);
     kept = combine(kept, value);
     setter(context, kept);
@@ -154,8 +152,8 @@ float RoundedBase(float element, float value) {
 float ValueReplaced(float, float value) { return value; }
 
 ValueAction HoldThenTarget(ValueAction hold, ValueAction target, LastRead lastRead) {
-  return [hold = std::move(hold), target = std::move(target), lastRead = std::move(lastRead)](
-             ControlContext& context, float value) {
+  return [hold = std::move(hold), target = std::move(target), lastRead = std::move(lastRead)](ControlContext& context,
+                                                                                              float value) {
     hold(context, value);
     if (value == 1.0f) target(context, lastRead(context.aircraft));
   };

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "base/AnsiText.h"
 #include "base/NumericRules.h"
 #include "platform/VirtualKeys.h"
-#include "base/AnsiText.h"
 
 namespace veltrim::controls {
 namespace {

@@ -30,22 +30,21 @@ Combine PlusValueTimes(double factor) {
 }
 
 ValueAction SetFromElement(Element element, Combine combine, ValueAction setter) {
-  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context,
-                                                                             float value) {
+  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context, float value) {
     setter(context, combine(At(context.aircraft, element), value));
   };
 }
 
 EngineAction SetFromElement(Element element, Combine combine, EngineAction setter) {
-  return [element, combine = std::move(combine), setter = std::move(setter)](
-             ControlContext& context, std::int16_t engine, float value) {
+  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context,
+                                                                             std::int16_t engine, float value) {
     setter(context, engine, combine(At(context.aircraft, element), value));
   };
 }
 
 EngineAction StoreThenSet(Element element, Combine combine, EngineAction setter) {
-  return [element, combine = std::move(combine), setter = std::move(setter)](
-             ControlContext& context, std::int16_t engine, float value) {
+  return [element, combine = std::move(combine), setter = std::move(setter)](ControlContext& context,
+                                                                             std::int16_t engine, float value) {
     float& kept = At(context.aircraft, element);
     kept = combine(kept, value);
     setter(context, engine, kept);
@@ -54,9 +53,7 @@ EngineAction StoreThenSet(Element element, Combine combine, EngineAction setter)
 
 ValueAction SetFromLastRead(LastRead lastRead, Combine combine, ValueAction setter) {
   return [lastRead = std::move(lastRead), combine = std::move(combine), setter = std::move(setter)](
-             ControlContext& context, float value) {
-    setter(context, combine(lastRead(context.aircraft), value));
-  };
+             ControlContext& context, float value) { setter(context, combine(lastRead(context.aircraft), value)); };
 }
 
 ValueAction StepFromLastRead(LastRead lastRead, Element element, Combine combine, ValueAction setter) {
@@ -70,11 +67,10 @@ ValueAction StepFromLastRead(LastRead lastRead, Element element, Combine combine
 
 FunctionRow ConsecutiveRows(std::int16_t first, std::vector<ValueAction> actions) {
   const auto last = static_cast<std::int16_t>(first + static_cast<std::int16_t>(actions.size()) - 1);
-  return CodeRows(
-      first, last,
-      [first, actions = std::move(actions)](ControlContext& context, std::int16_t code, float value) {
-        actions[static_cast<std::size_t>(code - first)](context, value);
-      });
+  return CodeRows(first, last,
+                  [first, actions = std::move(actions)](ControlContext& context, std::int16_t code, float value) {
+                    actions[static_cast<std::size_t>(code - first)](context, value);
+                  });
 }
 
 FunctionRow TransponderDigitRows(std::int16_t first) {

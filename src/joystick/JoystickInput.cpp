@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/StatusSink.h"
-#include "platform/FileChecks.h"
 #include "joystick/StickFile.h"
+#include "platform/FileChecks.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -98,8 +98,8 @@ bool JoystickInput::StartAllSticks(std::int16_t count, std::uint32_t pollingMs) 
   const std::uint32_t interval = std::max(pollingMs, kShortestPollingMs);
   for (int n = 0; n < std::min<int>(count, kMaxSticks); ++n) {
     if (!sticks_[static_cast<std::size_t>(n)]) {
-      showBox(services_.messages, "Joystick " + std::to_string(n + 1) +
-                                      " is not set up: its stick file could not be read");
+      showBox(services_.messages,
+              "Joystick " + std::to_string(n + 1) + " is not set up: its stick file could not be read");
       return false;
     }
     services_.timers.start(n, interval, [this, n] { StickTimerProc(n); });

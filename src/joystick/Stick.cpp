@@ -221,8 +221,8 @@ void Stick::ButtonEncoders(const std::array<std::int16_t, 32>& btn, std::string&
   const float period = services_.PollPeriod;
   encoderStep({b, b + 1, buttons[0].Function, buttons[0].Acceleration, &poll_.ButtonLit[0]}, btn[0], btn[1], kind,
               poll_, now, period, text);
-  encoderStep({b + 2, b + 3, buttons[2].Function, buttons[2].Acceleration, &poll_.ButtonLit[2]}, btn[2], btn[3],
-              kind, poll_, now, period, text);
+  encoderStep({b + 2, b + 3, buttons[2].Function, buttons[2].Acceleration, &poll_.ButtonLit[2]}, btn[2], btn[3], kind,
+              poll_, now, period, text);
 }
 
 }  // namespace veltrim::joystick

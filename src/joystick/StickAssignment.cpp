@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "controls/KeyCodes.h"
 #include "base/NumericRules.h"
+#include "controls/KeyCodes.h"
 
 namespace veltrim::joystick {
 

@@ -50,12 +50,12 @@ struct AxisCurve {
 };
 
 struct AxisAssignment {
-  std::int16_t Function = 0;       // analog function code (encoder function in axis-encoder mode)
-  std::int32_t NullZone = 0;       // a change of the curve output must exceed it to be sent
-  bool Damping = false;            // each poll moves a quarter of the way to the raw value
+  std::int16_t Function = 0;        // analog function code (encoder function in axis-encoder mode)
+  std::int32_t NullZone = 0;        // a change of the curve output must exceed it to be sent
+  bool Damping = false;             // each poll moves a quarter of the way to the raw value
   std::int16_t Mode = kAxisNormal;  // only axis 3's mode decides AxisEncoderMode
-  std::int32_t Acceleration = 1;   // axis encoders 1 (axis 0) and 2 (axis 2)
-  bool Inverted = true;            // 32767 - value, after damping
+  std::int32_t Acceleration = 1;    // axis encoders 1 (axis 0) and 2 (axis 2)
+  bool Inverted = true;             // 32767 - value, after damping
   AxisCurve Curve;
 };
 

@@ -24,8 +24,6 @@ void ProcessLocalStick(std::string_view text, controls::ControlFunctions& functi
 
 StickEventDispatcher::StickEventDispatcher(controls::ControlFunctions& functions) : functions_(functions) {}
 
-void StickEventDispatcher::ProcessLocalStick(const std::string& text) {
-  joystick::ProcessLocalStick(text, functions_);
-}
+void StickEventDispatcher::ProcessLocalStick(const std::string& text) { joystick::ProcessLocalStick(text, functions_); }
 
 }  // namespace veltrim::joystick

@@ -61,8 +61,8 @@ bool readQuotedField(const std::string& path, std::string& field) {
 }
 
 [[noreturn]] void reportNoAccess(const std::string& step, const std::string& folder) {
-  endAfterMessage({"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "",
-                   MessageIcon::None, MessageButtons::Ok});
+  endAfterMessage({"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "", MessageIcon::None,
+                   MessageButtons::Ok});
 }
 
 // The folder of the first loaded object whose file name starts with prefix.
@@ -88,12 +88,10 @@ std::string folderOfLoadedLibrary(const char* prefix) {
 
 }  // namespace
 
-
 void RequireFile(const std::string& path) {
   std::error_code error;
   if (std::filesystem::exists(path, error)) return;
-  endAfterMessage({path + " not found", "File error", MessageIcon::Exclamation,
-                   MessageButtons::Ok});
+  endAfterMessage({path + " not found", "File error", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 void CheckFileAccess(const std::string& folder) {
@@ -128,15 +126,13 @@ void OpenWithShell(const std::string& target) {
   std::string text;
   if (result < kShellNoAssociation) {
     text = std::string("Problem running your web browser. ") +
-           "You should check that your browser is correctly installed. " + " (Error " +
-           std::to_string(result) + ")";
+           "You should check that your browser is correctly installed. " + " (Error " + std::to_string(result) + ")";
   } else {
     text = std::string(kProgramTitle) + " could not find a file association for " + target +
            " on your system. You should check that your browser " +
            "is correctly installed and associated with this type of file.";
   }
-  showMessage({text, "Browser Unavailable", MessageIcon::Exclamation,
-                         MessageButtons::Ok});
+  showMessage({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 }  // namespace veltrim::platform

@@ -52,9 +52,8 @@ class IpcSystem {
   virtual void closeMapping(MappingHandle mapping) = 0;
 
   // Sends message to window and blocks until it answers or timeoutMs pass.
-  virtual SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message,
-                                         std::uint64_t wParam, std::int64_t lParam,
-                                         std::uint32_t timeoutMs) = 0;
+  virtual SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                         std::int64_t lParam, std::uint32_t timeoutMs) = 0;
 };
 
 }  // namespace veltrim::platform

@@ -15,16 +15,15 @@ namespace veltrim::platform {
 // The value of key in section of file, at most bufferSize - 1 characters of it;
 // fallback when the file, the section or the key is missing. Blanks around the
 // value and one pair of enclosing quotes are dropped.
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view fallback, std::size_t bufferSize,
-                                    const std::string& file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view fallback,
+                                    std::size_t bufferSize, const std::string& file);
 
 // Sets key in section of file to value, creating the file, the section and the key
 // as needed. The file is replaced as a whole (a temporary file beside it, renamed
 // over it; through a symbolic link the link's target is replaced and the link
 // stays), so a write that fails leaves the old file as it was. False when the file
 // cannot be read or written.
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, const std::string& file);
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& file);
 
 }  // namespace veltrim::platform

@@ -13,20 +13,27 @@ namespace {
 
 const char* iconName(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical: return "critical";
-    case MessageIcon::Exclamation: return "exclamation";
-    case MessageIcon::Information: return "information";
-    case MessageIcon::Question: return "question";
-    case MessageIcon::None: break;
+    case MessageIcon::Critical:
+      return "critical";
+    case MessageIcon::Exclamation:
+      return "exclamation";
+    case MessageIcon::Information:
+      return "information";
+    case MessageIcon::Question:
+      return "question";
+    case MessageIcon::None:
+      break;
   }
   return "none";
 }
 
 MessageAnswer firstButton(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::YesNo: return MessageAnswer::Yes;
+    case MessageButtons::YesNo:
+      return MessageAnswer::Yes;
     case MessageButtons::Ok:
-    case MessageButtons::OkCancel: break;
+    case MessageButtons::OkCancel:
+      break;
   }
   return MessageAnswer::Ok;
 }
@@ -43,30 +50,42 @@ MessageAnswer recordedAnswer(MessageButtons buttons) {
 
 QMessageBox::Icon qtIcon(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::Ok: break;
+    case MessageButtons::OkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::Ok:
+      break;
   }
   return QMessageBox::Ok;
 }
 
 MessageAnswer fromQt(int button) {
   switch (button) {
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    default: return MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+      return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+      return MessageAnswer::Yes;
+    case QMessageBox::No:
+      return MessageAnswer::No;
+    default:
+      return MessageAnswer::Ok;
   }
 }
 
@@ -105,10 +124,8 @@ MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
     return recordedAnswer(request.buttons);
   }
   if (QApplication::instance() == nullptr) return firstButton(request.buttons);
-  const QString title = request.title.empty() ? QApplication::applicationName()
-                                              : QString::fromLocal8Bit(request.title);
-  QMessageBox box(qtIcon(request.icon), title, QString::fromLocal8Bit(request.text),
-                  qtButtons(request.buttons));
+  const QString title = request.title.empty() ? QApplication::applicationName() : QString::fromLocal8Bit(request.title);
+  QMessageBox box(qtIcon(request.icon), title, QString::fromLocal8Bit(request.text), qtButtons(request.buttons));
   return fromQt(box.exec());
 }
 

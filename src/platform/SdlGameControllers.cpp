@@ -108,8 +108,8 @@ bool SdlGameControllers::start(std::string& error) {
 
 void SdlGameControllers::attachScriptedControllers() {
   for (const VirtualController& controller : script_.controllers) {
-    const int index =
-        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, controller.axes, controller.buttons, controller.hats);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, controller.axes, controller.buttons,
+                                                controller.hats);
     SDL_Joystick* joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
     if (joystick == nullptr) {
       std::fprintf(stderr, "joystick script: cannot attach a controller: %s\n", SDL_GetError());
@@ -185,7 +185,8 @@ bool SdlGameControllers::read(ControllerHandle controller, JoystickState& state)
     stateAxis(fresh, kSdlAxisTargets[k]) = StateAxisValue(SDL_JoystickGetAxis(joystick, k));
   }
   const int hats = std::min<int>(SDL_JoystickNumHats(joystick), static_cast<int>(fresh.Hats.size()));
-  for (int h = 0; h < hats; ++h) fresh.Hats[static_cast<std::size_t>(h)] = StateHatValue(SDL_JoystickGetHat(joystick, h));
+  for (int h = 0; h < hats; ++h)
+    fresh.Hats[static_cast<std::size_t>(h)] = StateHatValue(SDL_JoystickGetHat(joystick, h));
   const int buttons = std::min<int>(SDL_JoystickNumButtons(joystick), static_cast<int>(fresh.Buttons.size()));
   for (int b = 0; b < buttons; ++b) {
     fresh.Buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(joystick, b) != 0 ? kButtonPressed : 0;

@@ -23,9 +23,8 @@ namespace veltrim::platform {
 
 // Where SDL axis k goes in the state.
 enum class StateAxis { X, Y, Z, Rx, Ry, Rz, Slider0, Slider1 };
-inline constexpr StateAxis kSdlAxisTargets[] = {StateAxis::X,  StateAxis::Y,  StateAxis::Slider0,
-                                                StateAxis::Rz, StateAxis::Z,  StateAxis::Rx,
-                                                StateAxis::Ry, StateAxis::Slider1};
+inline constexpr StateAxis kSdlAxisTargets[] = {StateAxis::X, StateAxis::Y,  StateAxis::Slider0, StateAxis::Rz,
+                                                StateAxis::Z, StateAxis::Rx, StateAxis::Ry,      StateAxis::Slider1};
 
 // SDL's -32768 to 32767 as the state's 0 to 65535.
 std::int32_t StateAxisValue(std::int16_t sdlValue);

@@ -19,11 +19,10 @@ struct Alias {
   int vk;
 };
 constexpr std::array<Alias, 22> kAliases{{
-    {"BS", 8},         {"BKSP", 8},      {"BREAK", 19},   {"ESC", 27},        {"PGUP", 33},
-    {"PGDN", 34},      {"LEFT", 37},     {"UP", 38},      {"RIGHT", 39},      {"DOWN", 40},
-    {"PRTSC", 44},     {"INS", 45},      {"DEL", 46},     {"SCROLLLOCK", 145}, {"MULTIPLY", 106},
-    {"ADD", 107},      {"SUBTRACT", 109}, {"DIVIDE", 111}, {"CAPS LOCK", 20},  {"NUM LOCK", 144},
-    {"PAGEUP", 33},    {"PAGEDOWN", 34},
+    {"BS", 8},         {"BKSP", 8},         {"BREAK", 19},     {"ESC", 27},      {"PGUP", 33},      {"PGDN", 34},
+    {"LEFT", 37},      {"UP", 38},          {"RIGHT", 39},     {"DOWN", 40},     {"PRTSC", 44},     {"INS", 45},
+    {"DEL", 46},       {"SCROLLLOCK", 145}, {"MULTIPLY", 106}, {"ADD", 107},     {"SUBTRACT", 109}, {"DIVIDE", 111},
+    {"CAPS LOCK", 20}, {"NUM LOCK", 144},   {"PAGEUP", 33},    {"PAGEDOWN", 34},
 }};
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -98,10 +97,14 @@ class Parser {
 
   static std::uint32_t modifierOf(char c) {
     switch (c) {
-      case '+': return XK_Shift_L;
-      case '^': return XK_Control_L;
-      case '%': return XK_Alt_L;
-      default: return 0;
+      case '+':
+        return XK_Shift_L;
+      case '^':
+        return XK_Control_L;
+      case '%':
+        return XK_Alt_L;
+      default:
+        return 0;
     }
   }
 

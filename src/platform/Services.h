@@ -48,9 +48,7 @@ void setIcmpProbe(IcmpProbe* replacement);
 void setHttpClient(HttpClient* replacement);
 
 // Shorthands for the calls the program makes all the time.
-inline MessageAnswer showMessage(MessageBoxRequest request) {
-  return messageBoxes().show(request);
-}
+inline MessageAnswer showMessage(MessageBoxRequest request) { return messageBoxes().show(request); }
 [[noreturn]] inline void endProgram(int exitCode = 0) {
   programEnd().endNow(exitCode);
   std::abort();  // endNow never returns; this keeps the promise visible to the compiler

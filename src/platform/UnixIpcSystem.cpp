@@ -135,21 +135,15 @@ WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
   return window.fd >= 0 ? index + 1 : 0;
 }
 
-std::uint32_t UnixIpcSystem::registerWindowMessage(std::string_view name) {
-  return messageTable().intern(name, false);
-}
+std::uint32_t UnixIpcSystem::registerWindowMessage(std::string_view name) { return messageTable().intern(name, false); }
 
-Atom UnixIpcSystem::addGlobalAtom(std::string_view name) {
-  return static_cast<Atom>(atomTable().intern(name, true));
-}
+Atom UnixIpcSystem::addGlobalAtom(std::string_view name) { return static_cast<Atom>(atomTable().intern(name, true)); }
 
 void UnixIpcSystem::deleteGlobalAtom(Atom atom) {
   if (atom != 0) atomTable().release(atom);
 }
 
-std::string UnixIpcSystem::globalAtomName(Atom atom) {
-  return atom == 0 ? std::string() : atomTable().nameOf(atom);
-}
+std::string UnixIpcSystem::globalAtomName(Atom atom) { return atom == 0 ? std::string() : atomTable().nameOf(atom); }
 
 MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
   if (name.empty() || name.find('\0') != std::string_view::npos || size == 0) return 0;
@@ -193,9 +187,8 @@ void UnixIpcSystem::closeMapping(MappingHandle handle) {
   mapping->fd = -1;
 }
 
-SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t message,
-                                              std::uint64_t wParam, std::int64_t lParam,
-                                              std::uint32_t timeoutMs) {
+SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t message, std::uint64_t wParam,
+                                              std::int64_t lParam, std::uint32_t timeoutMs) {
   Window* window = windowOf(handle);
   if (window == nullptr) return failed(ENOENT);
   if (window->fd < 0) {
@@ -232,8 +225,7 @@ SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t
       dropConnection(*window);
       return failed(0);  // timed out: the system reports no error code
     }
-    const ssize_t read = recv(window->fd, reinterpret_cast<char*>(&reply) + got, sizeof reply - got,
-                              MSG_DONTWAIT);
+    const ssize_t read = recv(window->fd, reinterpret_cast<char*>(&reply) + got, sizeof reply - got, MSG_DONTWAIT);
     if (read < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (read <= 0) {
       const int error = read < 0 ? errno : ECONNRESET;

@@ -37,8 +37,8 @@ class UnixIpcSystem final : public IpcSystem {
   std::uint8_t* mapView(MappingHandle mapping) override;
   void unmapView(std::uint8_t* view) override;
   void closeMapping(MappingHandle mapping) override;
-  SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
-                                 std::int64_t lParam, std::uint32_t timeoutMs) override;
+  SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                 std::uint32_t timeoutMs) override;
 
  private:
   // Windows and mappings of different runtime folders never meet, as on separate
@@ -46,7 +46,7 @@ class UnixIpcSystem final : public IpcSystem {
   struct Window {
     std::string folder;
     std::string socketPath;
-    int fd = -1;  // the open connection, -1 between a broken one and the next send
+    int fd = -1;                            // the open connection, -1 between a broken one and the next send
     std::vector<MappingHandle> handedOver;  // the mappings this connection already has
   };
   struct Mapping {

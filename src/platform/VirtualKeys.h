@@ -11,9 +11,9 @@ namespace veltrim::platform {
 
 struct VirtualKey {
   std::uint8_t vk;
-  std::string_view name;      // as key-stroke texts carry it (two names end in a blank)
-  std::uint32_t keysym;       // the X keysym; 0 for a mouse button
-  std::uint8_t mouseButton;   // the X pointer button; 0 for a key
+  std::string_view name;     // as key-stroke texts carry it (two names end in a blank)
+  std::uint32_t keysym;      // the X keysym; 0 for a mouse button
+  std::uint8_t mouseButton;  // the X pointer button; 0 for a key
 };
 
 // The named keys, in virtual-key order.

@@ -22,8 +22,8 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 // One event as the server is to see it.
 struct FakeEvent {
-  bool button;         // a pointer button, else a key
-  unsigned int code;   // key code or button number
+  bool button;        // a pointer button, else a key
+  unsigned int code;  // key code or button number
   bool press;
 };
 
@@ -90,8 +90,8 @@ class EventPlan {
 
   // A character on the key's shifted level needs Shift, unless it is held already.
   void typeWithLevel(KeyCode code, std::uint32_t keysym) {
-    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
-                         XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+    const bool shifted =
+        XkbKeycodeToKeysym(display_, code, 0, 0) != keysym && XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
     const bool addShift = shifted && shiftHeld_ == 0 && shift_ != 0;
     if (addShift) events_.push_back({false, shift_, true});
     tap(false, code);

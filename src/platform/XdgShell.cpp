@@ -53,14 +53,19 @@ std::string readAll(std::FILE* file) {
 int verdictOf(int status, std::FILE* errorText) {
   if (!WIFEXITED(status)) return kShellOpenFailed;
   switch (WEXITSTATUS(status)) {
-    case 0: return kShellLaunched;
+    case 0:
+      return kShellLaunched;
     case kOpenerSyntaxError:
-    case kOpenerFileMissing: return kShellFileNotFound;
-    case kOpenerToolMissing: return kShellNoAssociation;
+    case kOpenerFileMissing:
+      return kShellFileNotFound;
+    case kOpenerToolMissing:
+      return kShellNoAssociation;
     case kOpenerActionFailed:
       return reportsNoHandler(readAll(errorText)) ? kShellNoAssociation : kShellOpenFailed;
-    case kOpenerNoPermission: return kShellAccessDenied;
-    default: return kShellOpenFailed;
+    case kOpenerNoPermission:
+      return kShellAccessDenied;
+    default:
+      return kShellOpenFailed;
   }
 }
 

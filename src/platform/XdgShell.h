@@ -14,8 +14,7 @@ namespace veltrim::platform {
 // opener still running then has launched its program and counts as success.
 class XdgShell final : public Shell {
  public:
-  explicit XdgShell(std::chrono::milliseconds verdictWait = std::chrono::seconds(4))
-      : verdictWait_(verdictWait) {}
+  explicit XdgShell(std::chrono::milliseconds verdictWait = std::chrono::seconds(4)) : verdictWait_(verdictWait) {}
   int openDocument(const std::string& target) override;
 
  private:

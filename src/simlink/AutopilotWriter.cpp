@@ -46,7 +46,6 @@ void AutopilotWriter::apMcpModes(std::int16_t ii, std::int16_t value) {
   WriteByteField(offset, value);
 }
 
-
 void AutopilotWriter::StartFresh(bool writeMcpOffsets) {
   panelButtons_ = {};
   writeOffsets_ = writeMcpOffsets ? 1 : 0;

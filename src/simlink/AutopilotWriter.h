@@ -83,5 +83,4 @@ class AutopilotWriter : public OffsetWriter {
   std::int32_t writeOffsets_ = 0;
 };
 
-
 }  // namespace veltrim::simlink

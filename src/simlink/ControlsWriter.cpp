@@ -3,8 +3,8 @@
 #include <array>
 
 #include "base/NumericRules.h"
-#include "simlink/OffsetWrites.h"
 #include "simlink/EngineWriter.h"
+#include "simlink/OffsetWrites.h"
 
 namespace veltrim::simlink {
 namespace {
@@ -98,7 +98,8 @@ void ControlsWriter::acSlew(float value) { WriteLongField(0x05DC, value); }
 void ControlsWriter::BatchWrite(std::int16_t id, float value) {
   if (id == kAllThrottlesCommand) {
     for (int index = 0; index < EngineWriter::EnginesToWrite(engineCount_); ++index)
-      QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2, EngineWriter::ThrottleWord(value));
+      QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2,
+                     EngineWriter::ThrottleWord(value));
     return;
   }
   const int position = id - kFirstPositionCommand;
@@ -106,6 +107,5 @@ void ControlsWriter::BatchWrite(std::int16_t id, float value) {
   const PositionField& field = kPositionFields[static_cast<std::size_t>(position)];
   QueueLongField(field.offset, 4, field.encode(value));
 }
-
 
 }  // namespace veltrim::simlink

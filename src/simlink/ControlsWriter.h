@@ -57,5 +57,4 @@ class ControlsWriter : public OffsetWriter {
   const std::int16_t& engineCount_;
 };
 
-
 }  // namespace veltrim::simlink

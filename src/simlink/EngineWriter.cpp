@@ -28,9 +28,7 @@ std::int32_t EngineWriter::ThrottleWord(float percent) {
   return word;
 }
 
-int EngineWriter::EnginesToWrite(std::int16_t engineCount) {
-  return std::clamp<int>(engineCount, 0, kEngineBlocks);
-}
+int EngineWriter::EnginesToWrite(std::int16_t engineCount) { return std::clamp<int>(engineCount, 0, kEngineBlocks); }
 
 void EngineWriter::Throttle(std::int16_t Idx, float value) {
   const int index = EngineIndex(Idx);
@@ -71,6 +69,5 @@ void EngineWriter::SetMagnetoAll(float value) {
   for (int index = 0; index < EnginesToWrite(engineCount_); ++index)
     WriteByteField(EngineOffset(kMagnetoOffset, index), value);
 }
-
 
 }  // namespace veltrim::simlink

@@ -47,5 +47,4 @@ class EngineWriter : public OffsetWriter {
   const std::int16_t& engineCount_;
 };
 
-
 }  // namespace veltrim::simlink

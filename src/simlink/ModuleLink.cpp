@@ -62,8 +62,7 @@ std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName) {
   return {
       "Okay",
       "Attempt to Open when already Open",
-      "Cannot link to " + moduleName +
-          "; Possible cause: FSUIPC not installed, inaccessible, or wrong version",
+      "Cannot link to " + moduleName + "; Possible cause: FSUIPC not installed, inaccessible, or wrong version",
       "Failed to Register common message with Windows",
       "Failed to create Atom for mapping filename",
       "Failed to create a file mapping object",
@@ -133,9 +132,8 @@ bool ModuleLink::ConnectSimulator() {
 
   std::int32_t result = IPC_OK;
   if (!IpcOpen(0, result)) {
-    platform::showMessage({moduleName_ + " Connection failed: " + ResultText(result),
-                           "Initialization error", platform::MessageIcon::Critical,
-                           platform::MessageButtons::Ok});
+    platform::showMessage({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
+                           platform::MessageIcon::Critical, platform::MessageButtons::Ok});
     return false;
   }
 
@@ -227,8 +225,7 @@ bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
   // A fatal end elsewhere must not leave the shared memory behind.
   endCleanupId_ = platform::registerEndCleanup([this] { IpcClose(); });
 
-  for (int pass = 0; pass < kHandshakePasses && (FSUIPC_Version == 0 || FSUIPC_FS_Version == 0);
-       ++pass) {
+  for (int pass = 0; pass < kHandshakePasses && (FSUIPC_Version == 0 || FSUIPC_FS_Version == 0); ++pass) {
     bool ok = false;
     IpcQueueRead(kModuleVersionOffset, 4, &FSUIPC_Version, result, ok);
     if (ok) IpcQueueRead(kSimulatorWordOffset, 4, &FSUIPC_FS_Version, result, ok);
@@ -284,15 +281,15 @@ void ModuleLink::IpcClose() {
   }
 }
 
-void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination,
-                             std::int32_t& result, bool& ok) {
+void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination, std::int32_t& result,
+                              bool& ok) {
   ok = false;
   if (m_pView == nullptr) {
     result = IPC_NOTOPEN;
     return;
   }
-  if (size < 0 || QueuedBytes() + static_cast<std::uint32_t>(size) + kReadHeaderBytes + kEndMarkBytes >
-                      kRequestBlockLimit) {
+  if (size < 0 ||
+      QueuedBytes() + static_cast<std::uint32_t>(size) + kReadHeaderBytes + kEndMarkBytes > kRequestBlockLimit) {
     result = IPC_SIZE;
     return;
   }
@@ -311,15 +308,15 @@ void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* dest
   ok = true;
 }
 
-void ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source,
-                              std::int32_t& result, bool& ok) {
+void ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source, std::int32_t& result,
+                               bool& ok) {
   ok = false;
   if (m_pView == nullptr) {
     result = IPC_NOTOPEN;
     return;
   }
-  if (size < 0 || QueuedBytes() + static_cast<std::uint32_t>(size) + kWriteHeaderBytes + kEndMarkBytes >
-                      kRequestBlockLimit) {
+  if (size < 0 ||
+      QueuedBytes() + static_cast<std::uint32_t>(size) + kWriteHeaderBytes + kEndMarkBytes > kRequestBlockLimit) {
     result = IPC_SIZE;
     return;
   }
@@ -354,8 +351,7 @@ void ModuleLink::IpcExchange(std::int32_t& result, bool& ok) {
   platform::SendOutcome outcome;
   for (int send = 0; send <= kSendRepeats; ++send) {
     if (send > 0) platform::clock().sleepMs(kRepeatPauseMs);
-    outcome = ipc.sendMessageTimeout(m_hWnd, m_msg, static_cast<std::uint32_t>(m_atom), 0,
-                                     kSendTimeoutMs);
+    outcome = ipc.sendMessageTimeout(m_hWnd, m_msg, static_cast<std::uint32_t>(m_atom), 0, kSendTimeoutMs);
     if (outcome.delivered) break;
   }
   if (!outcome.delivered) {
@@ -414,8 +410,8 @@ void ModuleLink::FailExchange(const std::string& statusText) { ReportFatalFailur
 bool ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
   const bool reading = std::strcmp(what, "Reading") == 0;
   platform::showMessage({std::string(what) + ": " + ResultText(result),
-                         moduleName_ + (reading ? " Reading error" : " Writing error"),
-                         platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+                         moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
+                         platform::MessageButtons::Ok});
   return false;
 }
 
@@ -433,7 +429,7 @@ void ModuleLink::ReadOffsetBytes(std::int32_t offset, std::int32_t size) {
 }
 
 bool ModuleLink::WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
-                           std::int32_t width, std::int32_t& result, const char* processErrorSeparator) {
+                            std::int32_t width, std::int32_t& result, const char* processErrorSeparator) {
   bool ok = false;
   if (size > width) {
     result = IPC_SIZE;  // more bytes than the value holds: refused, never padded with zeros
@@ -446,30 +442,25 @@ bool ModuleLink::WriteValue(std::int32_t offset, std::int32_t size, const std::a
   return true;
 }
 
-bool ModuleLink::WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value,
-                                std::int32_t& result) {
+bool ModuleLink::WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value, std::int32_t& result) {
   return WriteValue(offset, size, littleEndian(value), 1, result, "");
 }
 
-bool ModuleLink::WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value,
-                                   std::int32_t& result) {
+bool ModuleLink::WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value, std::int32_t& result) {
   return WriteValue(offset, size, littleEndian(static_cast<std::uint16_t>(value)), 2, result, "");
 }
 
-bool ModuleLink::WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value,
-                                std::int32_t& result) {
+bool ModuleLink::WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result) {
   return WriteValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), 4, result, "");
 }
 
-bool ModuleLink::WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value,
-                                  std::int32_t& result) {
+bool ModuleLink::WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value, std::int32_t& result) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   return WriteValue(offset, size, littleEndian(bits), 8, result, " ");
 }
 
-bool ModuleLink::QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value,
-                                 std::int32_t& result) {
+bool ModuleLink::QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result) {
   bool ok = false;
   const auto bytes = littleEndian(static_cast<std::uint32_t>(value));
   if (size > 4) {

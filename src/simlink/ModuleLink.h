@@ -132,8 +132,8 @@ class ModuleLink {
   std::uint32_t QueuedBytes() const { return static_cast<std::uint32_t>(m_pNext - m_pView); }
   bool CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads);
   // width: how many bytes the value has; a larger size is refused.
-  bool WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
-                  std::int32_t width, std::int32_t& result, const char* processErrorSeparator);
+  bool WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes, std::int32_t width,
+                  std::int32_t& result, const char* processErrorSeparator);
   std::string SimulatorName(std::int32_t number) const;
   [[noreturn]] void FailExchange(const std::string& statusText);
   bool ReportQueueFailure(const char* what, std::int32_t result);

@@ -14,7 +14,6 @@ class OffsetWriter {
   explicit OffsetWriter(ModuleLink& link) : link_(link) {}
 
  protected:
-
   // value as an unsigned byte.
   void WriteByteField(std::int32_t offset, double value) const;
   // value as a signed 16-bit field.

@@ -1,7 +1,7 @@
 #include "simlink/OptionsWriter.h"
 
-#include "simlink/OffsetWrites.h"
 #include "simlink/ModuleLink.h"
+#include "simlink/OffsetWrites.h"
 
 namespace veltrim::simlink {
 void OptionsWriter::FSPaused(float value) { WriteByteField(0x0264, value); }
@@ -17,6 +17,5 @@ void OptionsWriter::FDirActive(float value) { WriteByteField(0x2EE0, value); }
 void OptionsWriter::Battery(float value) { WriteByteField(link().Offset_MainBattery(), value); }
 void OptionsWriter::Avionics(float value) { WriteByteField(0x2E80, value); }
 void OptionsWriter::Autofeather(float value) { WriteByteField(0x2E88, value); }
-
 
 }  // namespace veltrim::simlink

@@ -25,5 +25,4 @@ class OptionsWriter : public OffsetWriter {
   void Autofeather(float value);
 };
 
-
 }  // namespace veltrim::simlink

@@ -63,8 +63,12 @@ std::array<std::uint8_t, 2> RadioWriter::SquawkBytes(float code) {
   return {PackedBcd(high), PackedBcd(low)};
 }
 
-void RadioWriter::AdfFreq(float kilohertz) { WriteBytes(AdfOffsets{0x034D, 0x034C, 0x0356, 0x0357}, AdfBytes(kilohertz)); }
-void RadioWriter::Adf2Freq(float kilohertz) { WriteBytes(AdfOffsets{0x02D5, 0x02D4, 0x02D6, 0x02D7}, AdfBytes(kilohertz)); }
+void RadioWriter::AdfFreq(float kilohertz) {
+  WriteBytes(AdfOffsets{0x034D, 0x034C, 0x0356, 0x0357}, AdfBytes(kilohertz));
+}
+void RadioWriter::Adf2Freq(float kilohertz) {
+  WriteBytes(AdfOffsets{0x02D5, 0x02D4, 0x02D6, 0x02D7}, AdfBytes(kilohertz));
+}
 void RadioWriter::Comm1Freq(float megahertz) { WriteBytes(PairOffsets{0x034F, 0x034E}, FrequencyBytes(megahertz)); }
 void RadioWriter::Comm1SBFreq(float megahertz) { WriteBytes(PairOffsets{0x311B, 0x311A}, FrequencyBytes(megahertz)); }
 void RadioWriter::Comm2Freq(float megahertz) { WriteBytes(PairOffsets{0x3119, 0x3118}, FrequencyBytes(megahertz)); }
@@ -78,6 +82,5 @@ void RadioWriter::XpndrCode(float code) { WriteBytes(PairOffsets{0x0355, 0x0354}
 void RadioWriter::Vor_Dme(float selector) { WriteByteField(0x0378, num::toLong(selector + 1.0)); }
 void RadioWriter::Vor_1_obs(float degrees) { WriteIntegerField(0x0C4E, degrees); }
 void RadioWriter::Vor_2_obs(float degrees) { WriteIntegerField(0x0C5E, degrees); }
-
 
 }  // namespace veltrim::simlink

@@ -41,6 +41,7 @@ class RadioWriter : public OffsetWriter {
   void Vor_Dme(float selector);
   void Vor_1_obs(float degrees);
   void Vor_2_obs(float degrees);
+
  private:
   // Every byte is encoded before the first is written, so a value that fails
   // writes nothing.
@@ -49,6 +50,5 @@ class RadioWriter : public OffsetWriter {
     for (std::size_t i = 0; i < N; ++i) WriteByteField(offsets[i], bytes[i]);
   }
 };
-
 
 }  // namespace veltrim::simlink

@@ -1,5 +1,3 @@
 #include "state/AircraftState.h"
 
-namespace veltrim::state {
-
-}  // namespace veltrim::state
+namespace veltrim::state {}  // namespace veltrim::state

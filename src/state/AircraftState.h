@@ -45,15 +45,15 @@ struct AircraftState {
   std::array<NavRecord, 3> NavRecords{};        // 1 NAV1, 2 NAV2; 0 stays empty
 
   // Aircraft values.
-  std::int16_t SimPaused = 0;  // 0 while the simulation runs
-  std::string AircraftName;    // the aircraft file's name without folder and extension
+  std::int16_t SimPaused = 0;     // 0 while the simulation runs
+  std::string AircraftName;       // the aircraft file's name without folder and extension
   std::int16_t TrueAirspeed = 0;  // knots
   float IndicatedAirspeed = 0;    // knots; 0 while paused
   float MachNumber = 0;
-  float Latitude = 0;        // degrees, north positive
-  float Longitude = 0;       // degrees, east positive
+  float Latitude = 0;   // degrees, north positive
+  float Longitude = 0;  // degrees, east positive
   double AltitudeFeet = 0;
-  float TrueHeading = 0;     // degrees
+  float TrueHeading = 0;        // degrees
   std::int16_t EngineType = 0;  // 1 is a jet
 
   float Com1Frequency = 0;  // MHz
@@ -97,8 +97,8 @@ struct AircraftState {
   std::int16_t ApAutothrottleArm = 0;
   std::int16_t ApTakeoffGoAround = 0;
   std::int16_t ApYawDamper = 0;
-  std::int32_t ApAltitudeTarget = 0;       // feet
-  float ApHeadingTarget = 0;               // degrees
+  std::int32_t ApAltitudeTarget = 0;  // feet
+  float ApHeadingTarget = 0;          // degrees
   float ApMachTarget = 0;
   std::int16_t ApAirspeedTarget = 0;       // knots
   std::int32_t ApVerticalSpeedTarget = 0;  // feet per minute
@@ -132,6 +132,5 @@ struct AircraftState {
   // start function saved one; the state reads never touch it.
   std::array<std::optional<std::int16_t>, 5> MagnetoBeforeStart{};
 };
-
 
 }  // namespace veltrim::state

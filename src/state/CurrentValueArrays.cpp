@@ -97,8 +97,6 @@ std::int16_t SelectedEngine(std::int16_t engineSelection) {
 
 void RefillRadioValues(AircraftState& aircraft) { Refill(aircraft.RadioValues, kRadioSources, aircraft); }
 void RefillStateValues(AircraftState& aircraft) { Refill(aircraft.StateValues, kStateSources, aircraft); }
-void RefillAutopilotValues(AircraftState& aircraft) {
-  Refill(aircraft.AutopilotValues, kAutopilotSources, aircraft);
-}
+void RefillAutopilotValues(AircraftState& aircraft) { Refill(aircraft.AutopilotValues, kAutopilotSources, aircraft); }
 
 }  // namespace veltrim::state

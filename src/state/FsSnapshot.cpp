@@ -1,7 +1,7 @@
 #include "state/FsSnapshot.h"
 
-#include "base/TextHelpers.h"
 #include "base/NumericRules.h"
+#include "base/TextHelpers.h"
 
 namespace veltrim::state {
 namespace {
@@ -42,9 +42,7 @@ float FsSnapshot::bcdFrequency(std::uint32_t lowByteOffset) const {
 
 double FsSnapshot::blockDouble(std::size_t index) const { return at(buffers_.BlockDoubles, index); }
 
-std::int32_t FsSnapshot::switchLong(std::size_t index) const {
-  return at(buffers_.SwitchLongs, index);
-}
+std::int32_t FsSnapshot::switchLong(std::size_t index) const { return at(buffers_.SwitchLongs, index); }
 
 std::uint32_t FsSnapshot::apHeadingWord() const {
   return at(buffers_.ConfiguredOffsetBytes, 1) + 256u * at(buffers_.ConfiguredOffsetBytes, 2);

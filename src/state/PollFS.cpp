@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "base/TextHelpers.h"
-#include "base/NumericRules.h"
-#include "simlink/ModuleLink.h"
 #include "base/AnsiText.h"
+#include "base/NumericRules.h"
+#include "base/TextHelpers.h"
+#include "simlink/ModuleLink.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
 

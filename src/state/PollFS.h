@@ -1,8 +1,8 @@
 #pragma once
 // The state decoder of the simulators that FSUIPC serves.
 
-#include "state/AircraftState.h"
 #include "simlink/ModuleLink.h"
+#include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/FsSnapshot.h"
 

@@ -38,9 +38,7 @@ using XPlaneStep = void (*)(XPlaneDecode&);
 
 // A position value: a signed 64-bit fixed-point number in two halves, the high
 // half signed and the low half the unsigned fraction below it.
-double FixedPoint(std::int32_t high, std::int32_t low) {
-  return high + static_cast<std::uint32_t>(low) / kTwoTo32;
-}
+double FixedPoint(std::int32_t high, std::int32_t low) { return high + static_cast<std::uint32_t>(low) / kTwoTo32; }
 
 float BcdWordFrequency(std::int16_t word) { return num::toSingle(100 + BcdWordValue(word) / 100.0); }
 
@@ -50,9 +48,7 @@ void AdfThousands(AdfParts& parts, std::int16_t extension) {
 void AdfTenths(AdfParts& parts, std::int16_t extension) {
   parts.tenths = (BcdWordValue(extension) - parts.thousands * 100) / 10.0;
 }
-float AdfFrequency(const AdfParts& parts) {
-  return num::toSingle(parts.main + parts.thousands * 1000 + parts.tenths);
-}
+float AdfFrequency(const AdfParts& parts) { return num::toSingle(parts.main + parts.thousands * 1000 + parts.tenths); }
 
 // clang-format off
 constexpr auto kXPlaneSteps = std::to_array<XPlaneStep>({

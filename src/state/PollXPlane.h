@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "state/AircraftState.h"
 #include "simlink/ModuleLink.h"
+#include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/FsSnapshot.h"
 

@@ -28,10 +28,9 @@ struct StartValues {
   std::int16_t JoysticksOnSetting = 0;      // "JoysticksOn" of the settings file
   std::int16_t SoundDeviceId = 1;           // sound device number, counted from 1
 
-  std::int16_t SoundParamIndex = 1;                // the element of StartSoundParams in use
+  std::int16_t SoundParamIndex = 1;               // the element of StartSoundParams in use
   std::array<SoundParams, 2> StartSoundParams{};  // element 1: the engine start sound
 };
-
 
 // Pan of each engine's start sound by the engine count: one engine in the middle,
 // two apart, three or more spread over four places.

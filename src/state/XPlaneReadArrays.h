@@ -54,7 +54,7 @@ struct XPlaneSlots {
   std::int32_t ApYawDamper;
   std::int32_t ApTakeoffGoAround;
   std::int32_t ApAutothrottleArm;
-  std::uint8_t EngineSelector;  // bit set
+  std::uint8_t EngineSelector;                // bit set
   std::array<std::int16_t, 4> StarterSwitch;  // engines 1 to 4
   std::array<std::int16_t, 4> Combustion;
   std::array<std::int16_t, 4> AntiIceSwitch;

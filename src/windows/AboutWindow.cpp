@@ -8,9 +8,7 @@
 
 namespace veltrim::windows {
 
-QString ProductTitle() {
-  return QStringLiteral(VELTRIM_PRODUCT_NAME " ") + QString::number(VELTRIM_VERSION_MAJOR);
-}
+QString ProductTitle() { return QStringLiteral(VELTRIM_PRODUCT_NAME " ") + QString::number(VELTRIM_VERSION_MAJOR); }
 
 QString VersionText() {
   return QStringLiteral("Version %1.%2.%3")

@@ -24,8 +24,8 @@ constexpr int kRowHeight = 24;
 
 }  // namespace
 
-ExtraButtonsDialog::ExtraButtonsDialog(joystick::StickAssignment& assignment,
-                                       const joystick::AssignmentList& buttons, QWidget* owner)
+ExtraButtonsDialog::ExtraButtonsDialog(joystick::StickAssignment& assignment, const joystick::AssignmentList& buttons,
+                                       QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       assignment_(assignment) {
   setObjectName(QStringLiteral("frmCMore"));

@@ -27,8 +27,7 @@ class ExtraButtonsDialog final : public QDialog {
   Q_OBJECT
  public:
   // Form_Load: builds the dialog hidden and fills its list from the button list.
-  ExtraButtonsDialog(joystick::StickAssignment& assignment, const joystick::AssignmentList& buttons,
-                     QWidget* owner);
+  ExtraButtonsDialog(joystick::StickAssignment& assignment, const joystick::AssignmentList& buttons, QWidget* owner);
 
   std::int16_t MyID() const { return assignment_.MyID; }
   int SelectedButton() const;  // 0 for button 5; -1 when none is selected

@@ -82,8 +82,6 @@ void fillStickChooser(QComboBox& chooser, int count) {
   SelectComboIndex(chooser, 0);
 }
 
-
-
 }  // namespace
 
 void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
@@ -99,8 +97,7 @@ MainWindow::MainWindow()
   BuildMenus();
 }
 
-MainWindow::~MainWindow() {
-}
+MainWindow::~MainWindow() {}
 
 void MainWindow::BuildControls() {
   QPalette black = palette();
@@ -132,7 +129,8 @@ void MainWindow::BuildControls() {
   logo = new ClickablePicture(client);
   logo->setPixmap(VeltrimLogo(64));
   logo->setCursor(Qt::PointingHandCursor);
-  logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") + QString::fromStdString(trackingPageAddress_));
+  logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
+                   QString::fromStdString(trackingPageAddress_));
   connect(logo, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
 
   exitButton = new QPushButton(QStringLiteral("Exit"), client);
@@ -224,10 +222,10 @@ void MainWindow::BuildMenus() {
   airacMenu->setEnabled(false);
 
   QMenu* settings = bar->addMenu(QStringLiteral("Se&ttings"));
-  const std::array<const char*, 6> settingNames = {"&Automatic TQ",    "&Enable acft sound", "FS on &top",
-                                                   "FS &maximized",    "&Write MCP offsets", "Flight Tracking Enabled"};
-  std::array<QAction**, 6> settingItems = {&automaticTqItem,     &aircraftSoundItem,   &fsOnTopItem,
-                                           &fsMaximizedItem,     &writeMcpOffsetsItem, &trackingItem};
+  const std::array<const char*, 6> settingNames = {"&Automatic TQ", "&Enable acft sound", "FS on &top",
+                                                   "FS &maximized", "&Write MCP offsets", "Flight Tracking Enabled"};
+  std::array<QAction**, 6> settingItems = {&automaticTqItem, &aircraftSoundItem,   &fsOnTopItem,
+                                           &fsMaximizedItem, &writeMcpOffsetsItem, &trackingItem};
   for (int i = 0; i < static_cast<int>(settingItems.size()); ++i) {
     QAction* item = settings->addAction(QString::fromLatin1(settingNames[static_cast<std::size_t>(i)]));
     item->setCheckable(true);
@@ -342,9 +340,7 @@ void MainWindow::SetTabs() {
   setTabOrder(cmdStick, cboStick);
 }
 
-std::string MainWindow::GetNext(std::string& cfgline, const std::string& sep) {
-  return base::GetNext(cfgline, sep);
-}
+std::string MainWindow::GetNext(std::string& cfgline, const std::string& sep) { return base::GetNext(cfgline, sep); }
 
 std::string MainWindow::GetNextOrEmpty(std::string& cfgline, const std::string& sep) {
   return base::GetNextOrEmpty(cfgline, sep);
@@ -369,7 +365,8 @@ void MainWindow::Settings_Click(int index) {
 }
 
 void MainWindow::ShowTrackingState(bool tracking) {
-  trackingLabel->setText(tracking ? QStringLiteral("Flight Tracking Enabled") : QStringLiteral("Flight Tracking Disabled"));
+  trackingLabel->setText(tracking ? QStringLiteral("Flight Tracking Enabled")
+                                  : QStringLiteral("Flight Tracking Disabled"));
 }
 
 void MainWindow::Help_Click(int index) {

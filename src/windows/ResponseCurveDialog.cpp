@@ -271,8 +271,7 @@ void ResponseCurveDialog::RedrawCurveAroundPoint(int index, const QColor& color,
 
 // ---- Dragging ---------------------------------------------------------------------
 
-void ResponseCurveDialog::curvePlot_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X,
-                                              float Y) {
+void ResponseCurveDialog::curvePlot_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y) {
   if (button != Qt::LeftButton || shift != Qt::NoModifier) return;
   selected_ = 0;
   for (int i = 1; i <= pointCount_; ++i) {
@@ -301,8 +300,7 @@ bool ResponseCurveDialog::MoveSelectedPosition(float X, float Y) {
   return true;
 }
 
-void ResponseCurveDialog::curvePlot_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X,
-                                              float Y) {
+void ResponseCurveDialog::curvePlot_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X, float Y) {
   if (buttons != Qt::LeftButton || shift != Qt::NoModifier || selected_ == 0) return;
   const CurveMode mode = Mode();
   RedrawCurveAroundPoint(selected_, background_, mode);
@@ -345,9 +343,10 @@ bool ResponseCurveDialog::PointsHaveDistinctX() const {
 
 void ResponseCurveDialog::cmdOK_Click() {
   if (!PointsHaveDistinctX()) {
-    platform::showMessage({"Two points of the curve have the same input value.\r\n"
-                           "Move them apart (or press Refresh after choosing the mode), then press OK again.",
-                           "Sensitivity", platform::MessageIcon::Exclamation});
+    platform::showMessage(
+        {"Two points of the curve have the same input value.\r\n"
+         "Move them apart (or press Refresh after choosing the mode), then press OK again.",
+         "Sensitivity", platform::MessageIcon::Exclamation});
     return;
   }
   ApplyCurveToStick();

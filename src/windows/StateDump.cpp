@@ -18,7 +18,9 @@ void DumpWindowState(const WindowState& state) {
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) return;
-    out << "caption=" << state.caption << '\n' << "panel1=" << state.panel1 << '\n' << "panel2=" << state.panel2 << '\n';
+    out << "caption=" << state.caption << '\n'
+        << "panel1=" << state.panel1 << '\n'
+        << "panel2=" << state.panel2 << '\n';
     if (!out.flush()) return;
   }
   std::rename(partial.c_str(), path.c_str());

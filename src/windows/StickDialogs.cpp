@@ -25,10 +25,9 @@ StickDialogs::~StickDialogs() = default;
 
 const AssignmentLists& StickDialogs::Lists() {
   if (!lists_) {
-    lists_ = AssignmentLists{readList(programFolder_, joystick::kAnalogListFile),
-                             readList(programFolder_, joystick::kSwitchListFile),
-                             readList(programFolder_, joystick::kButtonListFile),
-                             readList(programFolder_, joystick::kEncoderListFile)};
+    lists_ = AssignmentLists{
+        readList(programFolder_, joystick::kAnalogListFile), readList(programFolder_, joystick::kSwitchListFile),
+        readList(programFolder_, joystick::kButtonListFile), readList(programFolder_, joystick::kEncoderListFile)};
   }
   return *lists_;
 }

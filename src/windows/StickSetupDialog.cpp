@@ -231,8 +231,7 @@ void StickSetupDialog::ConnectHandlers() {
   connect(cboSwitches, &QComboBox::activated, this, [this] { cboSwitches_Click(); });
   connect(cboButtons, &QComboBox::activated, this, [this] { cboButtons_Click(); });
   connect(cboCoder, &QComboBox::activated, this, [this] { cboCoder_Click(); });
-  connect(txtKeyBtn, &KeyBox::keyCaptured, this,
-          [this](CapturedKey key) { Form_KeyDown(key.vk, key.modifiers); });
+  connect(txtKeyBtn, &KeyBox::keyCaptured, this, [this](CapturedKey key) { Form_KeyDown(key.vk, key.modifiers); });
   connect(cmdCoderAxis, &QPushButton::clicked, this, [this] { cmdCoderAxis_Click(); });
   connect(cmdCoderBtn, &QPushButton::clicked, this, [this] { cmdCoderBtn_Click(); });
   connect(cmdSens, &QPushButton::clicked, this, [this] { cmdSens_Click(); });
@@ -545,8 +544,8 @@ void StickSetupDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
   if (j >= 0) {
     joystick::ButtonAssignment& button = Assignment().Buttons[j];
     if (button.Type == kOnOffSwitch) {
-      platform::showMessage({"Switches are not allowed to have keystrokes assigned!", "",
-                             platform::MessageIcon::None, platform::MessageButtons::Ok});
+      platform::showMessage({"Switches are not allowed to have keystrokes assigned!", "", platform::MessageIcon::None,
+                             platform::MessageButtons::Ok});
     } else {
       button.Function = code;
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/NumericRules.h"
 #include "app/SettingsStore.h"
+#include "base/NumericRules.h"
 #include "platform/PrivateProfile.h"
 #include "support/TempFolder.h"
 
@@ -63,7 +63,8 @@ TEST(IniValueRule, PointNumbersUnderACommaSetting) {
   TempFolder folder;
   const std::string file = folder.file("Veltrim.ini");
   TempFolder::write(file, "[Veltrim]\r\nPolling=20.5\r\nNegative=-3.5\r\nRegional=1,5\r\nHalf=.5\r\n");
-  for (const auto& [key, number] : {std::pair{"Polling", 20.5}, std::pair{"Negative", -3.5}, std::pair{"Regional", 1.0}}) {
+  for (const auto& [key, number] :
+       {std::pair{"Polling", 20.5}, std::pair{"Negative", -3.5}, std::pair{"Regional", 1.0}}) {
     SCOPED_TRACE(key);
     const IniValue value = readBack(file, key);
     ASSERT_TRUE(value.isNumber());

@@ -5,19 +5,19 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/Application.h"
 #include "base/ProgramFolder.h"
 #include "joystick/StickFile.h"
-#include "state/StartValues.h"
-#include "windows/MainWindow.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
-#include "app/Application.h"
+#include "state/StartValues.h"
+#include "support/QtApp.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
-#include "support/QtApp.h"
 #include "support/TempFolder.h"
+#include "windows/MainWindow.h"
 
 namespace veltrim::app {
 namespace {
@@ -191,7 +191,8 @@ TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
   EXPECT_THROW(program->StartSimulatorLink(), test::ProgramEnded);
   ASSERT_EQ(link.boxes.boxes.size(), 1u);
   EXPECT_EQ(link.boxes.boxes[0].title, "Initialization error");
-  EXPECT_EQ(link.boxes.boxes[0].text, folder.file("Offsets.ini") + ": [APHeading] Offset=07CG is not a hexadecimal number");
+  EXPECT_EQ(link.boxes.boxes[0].text,
+            folder.file("Offsets.ini") + ": [APHeading] Offset=07CG is not a hexadecimal number");
   EXPECT_TRUE(link.journal().empty());
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/NumericRules.h"
 #include "app/OffsetsFile.h"
+#include "base/NumericRules.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "support/TempFolder.h"
@@ -23,8 +23,9 @@ class OffsetsFileTest : public ::testing::Test {
 };
 
 TEST_F(OffsetsFileTest, HexadecimalOffsetsAsTheFileWritesThem) {
-  write("[APHeading]\r\nOffset=2E80\r\n[Mcpbuttons]\r\nLNAV=0100\r\nHOLDN1=ffff\r\n[CDU]\r\nEXEC=73C0\r\n"
-        "[Battery]\r\nOffset=3102\r\n");
+  write(
+      "[APHeading]\r\nOffset=2E80\r\n[Mcpbuttons]\r\nLNAV=0100\r\nHOLDN1=ffff\r\n[CDU]\r\nEXEC=73C0\r\n"
+      "[Battery]\r\nOffset=3102\r\n");
   const OffsetsFileValues values = read();
   EXPECT_EQ(values.APHeadingOffset, 0x2E80);
   EXPECT_EQ(values.McpButtons[1], 0x0100);
@@ -74,8 +75,9 @@ TEST_F(OffsetsFileTest, ValuesReachTheLink) {
 
 TEST_F(OffsetsFileTest, PanelButtonsReachTheirButtonsOfTheAutopilotWriter) {
   // Each offset is 0x0100 plus the number of the button it belongs to.
-  write("[Mcpbuttons]\r\nLVLCHG=0101\r\nINTV=010C\r\nHOLDIAS=010E\r\nHOLDNAV=0112\r\nHOLDN1=0116\r\n"
-        "[CDU]\r\nEXEC=010D\r\n");
+  write(
+      "[Mcpbuttons]\r\nLVLCHG=0101\r\nINTV=010C\r\nHOLDIAS=010E\r\nHOLDNAV=0112\r\nHOLDN1=0116\r\n"
+      "[CDU]\r\nEXEC=010D\r\n");
   simlink::ModuleLink link(nullptr);
   simlink::AutopilotWriter autopilot(link);
   ApplyOffsetsToAutopilot(read(), autopilot);
@@ -84,10 +86,10 @@ TEST_F(OffsetsFileTest, PanelButtonsReachTheirButtonsOfTheAutopilotWriter) {
 }
 
 TEST_F(OffsetsFileTest, ValuesThatDoNotConvertAreErrorsNamingTheKey) {
-  for (const char* content : {"[APHeading]\r\nOffset=07CG\r\n", "[CDU]\r\nEXEC=0x73C0\r\n",
-                              "[Mcpbuttons]\r\nAP=123456789\r\n", "[APHeading]\r\nFactor=fast\r\n",
-                              "[APHeading]\r\nFactor=1e400\r\n", "[APHeading]\r\nFactor=-1e400\r\n",
-                              "[APHeading]\r\nFactor=1e39\r\n"}) {
+  for (const char* content :
+       {"[APHeading]\r\nOffset=07CG\r\n", "[CDU]\r\nEXEC=0x73C0\r\n", "[Mcpbuttons]\r\nAP=123456789\r\n",
+        "[APHeading]\r\nFactor=fast\r\n", "[APHeading]\r\nFactor=1e400\r\n", "[APHeading]\r\nFactor=-1e400\r\n",
+        "[APHeading]\r\nFactor=1e39\r\n"}) {
     SCOPED_TRACE(content);
     write(content);
     try {

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "support/RequestRecorder.h"
-#include "support/FrameFixture.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
+#include "support/FrameFixture.h"
+#include "support/RequestRecorder.h"
 #include "support/SimStandIn.h"
 
 namespace veltrim {
@@ -15,7 +15,6 @@ namespace {
 
 class StartupStateRead : public test::FrameFixture {
  protected:
-
   // Loads the main window against a stand-in of that mode and scenario.
   void LoadAgainst(const char* mode, const char* scenario) {
     test::SimStandInOptions options;

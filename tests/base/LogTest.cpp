@@ -40,7 +40,6 @@ TEST_F(LogTest, SwitchingLoggingOnMidRunLogsOnlyWhatFollows) {
   EXPECT_EQ(log(), "always\r\nafter\r\n");
 }
 
-
 TEST_F(LogTest, DeleteLogStartsAFreshRun) {
   WriteLog("old run");
   DeleteLog();

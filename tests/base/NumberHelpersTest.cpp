@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "base/NumericRules.h"
 #include "base/TextHelpers.h"
 #include "platform/FileChecks.h"
-#include "base/NumericRules.h"
 
 namespace veltrim::base {
 namespace {
@@ -15,8 +15,8 @@ TEST(RoundToDecimals, HalvesUpForPositivesNegativesCutTowardZero) {
     std::int16_t n;
     float result;
   } cases[] = {
-      {1.25f, 1, 1.3f},    {-1.27f, 1, -1.2f},  {1.24f, 1, 1.2f},   {-1.25f, 1, -1.2f},
-      {2.5f, 0, 3.0f},     {-2.5f, 0, -2.0f},   {0.125f, 2, 0.13f}, {125.0f, -1, 130.0f},
+      {1.25f, 1, 1.3f},       {-1.27f, 1, -1.2f},     {1.24f, 1, 1.2f},   {-1.25f, 1, -1.2f},
+      {2.5f, 0, 3.0f},        {-2.5f, 0, -2.0f},      {0.125f, 2, 0.13f}, {125.0f, -1, 130.0f},
       {1249.0f, -2, 1200.0f}, {1250.0f, -2, 1300.0f}, {7.0f, 0, 7.0f},
   };
   for (const auto& c : cases) {

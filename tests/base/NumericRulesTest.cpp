@@ -97,8 +97,7 @@ TEST(Single, OverflowOnlyBeyondTheFloatRange) {
   EXPECT_EQ(toSingle(-static_cast<double>(FLT_MAX)), -FLT_MAX);
   // Just under half a step above FLT_MAX still rounds down to it.
   EXPECT_EQ(toSingle(static_cast<double>(FLT_MAX) + std::ldexp(1.0, 102)), FLT_MAX);
-  EXPECT_EQ(convertOrOverflow(toSingle, static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103)),
-            std::nullopt);
+  EXPECT_EQ(convertOrOverflow(toSingle, static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103)), std::nullopt);
   EXPECT_EQ(convertOrOverflow(toSingle, -1e39), std::nullopt);
   EXPECT_EQ(toSingle(1e-50), 0.0f);
   EXPECT_EQ(toSingle(182.0444), 182.0444f);
@@ -204,13 +203,11 @@ TEST(NumberTest, AcceptsTheRegionalForm) {
     bool numeric;
     double value;
   } cases[] = {
-      {"12", true, 12},       {" -3,5 ", true, -3.5}, {"+0,25", true, 0.25},
-      {",5", true, 0.5},      {"5,", true, 5},        {"1,5E3", true, 1500},
-      {"2e-2", true, 0.02},   {"\t7\t", true, 7},     {"1.5", false, 0},
-      {"1,2,3", false, 0},    {",", false, 0},        {"", false, 0},
-      {"  ", false, 0},       {"-", false, 0},        {"1E", false, 0},
-      {"1E+", false, 0},      {"12abc", false, 0},    {"True", false, 0},
-      {"False", false, 0},    {"1 2", false, 0},      {"--1", false, 0},
+      {"12", true, 12},      {" -3,5 ", true, -3.5}, {"+0,25", true, 0.25}, {",5", true, 0.5},   {"5,", true, 5},
+      {"1,5E3", true, 1500}, {"2e-2", true, 0.02},   {"\t7\t", true, 7},    {"1.5", false, 0},   {"1,2,3", false, 0},
+      {",", false, 0},       {"", false, 0},         {"  ", false, 0},      {"-", false, 0},     {"1E", false, 0},
+      {"1E+", false, 0},     {"12abc", false, 0},    {"True", false, 0},    {"False", false, 0}, {"1 2", false, 0},
+      {"--1", false, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isNumeric(c.text), c.numeric) << '"' << c.text << '"';
@@ -238,9 +235,15 @@ TEST(NumberTest, GivenSeparatorAndRangeOfReals) {
 
 TEST(NumberTest, MultiByteSeparator) {
   RegionalSeparator momayyez("\xd9\xab");
-  EXPECT_TRUE(isNumeric("3\xd9\xab" "5"));
-  EXPECT_EQ(parseNumber("3\xd9\xab" "5"), 3.5);
-  EXPECT_EQ(formatSingle(3.5f), "3\xd9\xab" "5");
+  EXPECT_TRUE(
+      isNumeric("3\xd9\xab"
+                "5"));
+  EXPECT_EQ(parseNumber("3\xd9\xab"
+                        "5"),
+            3.5);
+  EXPECT_EQ(formatSingle(3.5f),
+            "3\xd9\xab"
+            "5");
 }
 
 TEST(LeadingNumber, ReadsUpToTheFirstCharacterThatCannotContinue) {
@@ -249,10 +252,22 @@ TEST(LeadingNumber, ReadsUpToTheFirstCharacterThatCannotContinue) {
     const char* text;
     double value;
   } cases[] = {
-      {"182.0444", 182.0444}, {"20.5", 20.5},     {"1,5", 1},        {"  -7.25x", -7.25},
-      {"+3", 3},              {"1.2.3", 1.2},     {"2E3", 2000},     {"2E", 2},
-      {"2E+", 2},             {"2e-1z", 0.2},     {"abc", 0},        {"", 0},
-      {"-", 0},               {".5", 0.5},        {"5.", 5},         {"07CC", 7},
+      {"182.0444", 182.0444},
+      {"20.5", 20.5},
+      {"1,5", 1},
+      {"  -7.25x", -7.25},
+      {"+3", 3},
+      {"1.2.3", 1.2},
+      {"2E3", 2000},
+      {"2E", 2},
+      {"2E+", 2},
+      {"2e-1z", 0.2},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {".5", 0.5},
+      {"5.", 5},
+      {"07CC", 7},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
   EXPECT_THROW(leadingNumber("9E999"), RuntimeError);

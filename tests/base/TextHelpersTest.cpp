@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/TextHelpers.h"
 #include "base/NumericRules.h"
+#include "base/TextHelpers.h"
 
 namespace veltrim::base {
 namespace {
@@ -12,9 +12,9 @@ TEST(GetNext, CutsTheFirstFieldOrLeavesTheLine) {
   const struct {
     const char* line;
     const char* sep;
-    const char* field;       // GetNext
-    const char* orEmpty;     // GetNextOrEmpty
-    const char* lineAfter;   // the same for both
+    const char* field;      // GetNext
+    const char* orEmpty;    // GetNextOrEmpty
+    const char* lineAfter;  // the same for both
   } cases[] = {
       {"a,b", ",", "a", "a", "b"},
       {"b", ",", "b", "", "b"},
@@ -57,11 +57,11 @@ TEST(FilterNumericText, KeepsOnlyTheAllowedForms) {
     std::int16_t decimals, negative;
     const char* result;
   } cases[] = {
-      {"12.5", 0, 0, "12.5"}, {"12.5.1", 0, 0, ""}, {"12.5", 1, 0, ""},    {"125", 1, 0, "125"},
-      {"1.2.3", 2, 0, "1.2.3"}, {"1..", -1, 0, "1.."}, {"-3", 0, 0, ""},  {"-3", 0, 1, "-3"},
-      {"-3", 0, -1, "-3"},    {"-", 0, 1, "-"},      {"", 0, 0, "0"},      {"", 1, 1, "0"},
-      {".5", 0, 0, ""},       {"1-2", 0, 1, ""},     {" 1", 0, 0, ""},     {"1,5", 0, 0, ""},
-      {"1e3", 2, 0, ""},      {"007", 1, 0, "007"},
+      {"12.5", 0, 0, "12.5"},   {"12.5.1", 0, 0, ""},  {"12.5", 1, 0, ""}, {"125", 1, 0, "125"},
+      {"1.2.3", 2, 0, "1.2.3"}, {"1..", -1, 0, "1.."}, {"-3", 0, 0, ""},   {"-3", 0, 1, "-3"},
+      {"-3", 0, -1, "-3"},      {"-", 0, 1, "-"},      {"", 0, 0, "0"},    {"", 1, 1, "0"},
+      {".5", 0, 0, ""},         {"1-2", 0, 1, ""},     {" 1", 0, 0, ""},   {"1,5", 0, 0, ""},
+      {"1e3", 2, 0, ""},        {"007", 1, 0, "007"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FilterNumericText(c.text, c.decimals, c.negative), c.result)

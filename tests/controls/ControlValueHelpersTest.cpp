@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/ControlValueHelpers.h"
 #include "base/NumericRules.h"
+#include "controls/ControlValueHelpers.h"
 #include "simlink/WriterCases.h"
 #include "state/AircraftState.h"
 
@@ -98,15 +98,28 @@ TEST(StepTransponderDigitTest, ACodeTheWriterRefusesStaysStored) {
 
 TEST(NormalizeComFrequencyTest, PutsHundredthsOnTheChannelSpacing) {
   const std::vector<std::pair<float, float>> cases = {
-      {118.24f, 118.25f}, {118.23f, 118.22f}, {118.29f, 118.30f}, {118.28f, 118.27f},
-      {118.25f, 118.25f}, {118.27f, 118.27f}, {118.20f, 118.20f}, {136.99f, 137.00f},
-      {121.5f, 121.5f},   {0.04f, 0.05f},     {0.48f, 0.47f},     {0.02f, 0.02f},
+      {118.24f, 118.25f},
+      {118.23f, 118.22f},
+      {118.29f, 118.30f},
+      {118.28f, 118.27f},
+      {118.25f, 118.25f},
+      {118.27f, 118.27f},
+      {118.20f, 118.20f},
+      {136.99f, 137.00f},
+      {121.5f, 121.5f},
+      {0.04f, 0.05f},
+      {0.48f, 0.47f},
+      {0.02f, 0.02f},
       // .99 steps to 1.00, which starts again at .00, though the single-precision
       // sum lands a hair below 1.
       {0.99f, 0.0f},
       // Fractions that stepped out of 0 to 1 wrap.
-      {1.00f, 0.0f},      {1.04f, 0.0f},      {1.02f, 0.0f},      {-0.02f, 0.97f},
-      {-0.05f, 0.97f},    {-0.000001f, 0.0f},
+      {1.00f, 0.0f},
+      {1.04f, 0.0f},
+      {1.02f, 0.0f},
+      {-0.02f, 0.97f},
+      {-0.05f, 0.97f},
+      {-0.000001f, 0.0f},
   };
   for (const auto& [frequency, expected] : cases) {
     SCOPED_TRACE(frequency);

@@ -14,30 +14,30 @@ using state::AircraftState;
 constexpr controls::Element kCom2Standby = RadioValue(14);
 constexpr controls::Element kHeading = AutopilotValue(15);
 
-
 TEST(EncoderFunctionsTest, AdfStepsOutsideTheBandComeBackToItsBottom) {
   FunctionTables tables;
-  ExpectCases(tables, {
-      {"E1 +1 on 950", 'E', 1, 1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 950), Keeps(kAdf1, 200)},
-      {"E1 -1 on 250", 'E', 1, -1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 250), Keeps(kAdf1, 200)},
-      {"E3 +1 on 998", 'E', 3, 1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 998), Keeps(kAdf1, 200)},
-      {"E4 +3 on 350", 'E', 4, 3, Adf1(0x03, 0x50, 3, 0), {}, Holding(kAdf1, 350), Keeps(kAdf1, 350.3f)},
-      {"E2 -4 on 350", 'E', 2, -4, Adf1(0x03, 0x10, 0, 0), {}, Holding(kAdf1, 350), Keeps(kAdf1, 310)},
-  });
+  ExpectCases(tables,
+              {
+                  {"E1 +1 on 950", 'E', 1, 1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 950), Keeps(kAdf1, 200)},
+                  {"E1 -1 on 250", 'E', 1, -1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 250), Keeps(kAdf1, 200)},
+                  {"E3 +1 on 998", 'E', 3, 1, Adf1(0x02, 0x00, 0, 0), {}, Holding(kAdf1, 998), Keeps(kAdf1, 200)},
+                  {"E4 +3 on 350", 'E', 4, 3, Adf1(0x03, 0x50, 3, 0), {}, Holding(kAdf1, 350), Keeps(kAdf1, 350.3f)},
+                  {"E2 -4 on 350", 'E', 2, -4, Adf1(0x03, 0x10, 0, 0), {}, Holding(kAdf1, 350), Keeps(kAdf1, 310)},
+              });
 }
 
 TEST(EncoderFunctionsTest, HeadingsAndCoursesWrapAfterCrossingTheTop) {
   FunctionTables tables;
   // 365 degrees is sent as it is (the low word of 66446); the next step starts at 0.
   ExpectRunsInTurn(tables, 'E', 7, {10, 10}, Holding(kHeading, 355), {Word(0x07CC, 910), Word(0x07CC, 0)});
-  ExpectRunsInTurn(tables, 'E', 25, {1, 1}, Holding(RadioValue(6), 359),
-                   {Word(0x0C4E, 360), Word(0x0C4E, 0)});
-  ExpectCases(tables, {
-      {"E7 -10 on 5", 'E', 7, -10, {Word(0x07CC, 64626)}, {}, Holding(kHeading, 5), Keeps(kHeading, 355)},
-      {"E18 +4 on 90", 'E', 18, 4, {Word(0x07CC, 17112)}, {}, Holding(kHeading, 90), Keeps(kHeading, 94)},
-      {"E26 -3 on 1", 'E', 26, -3, {Word(0x0C5E, 358)}, {}, Holding(RadioValue(7), 1),
-       Keeps(RadioValue(7), 358)},
-  });
+  ExpectRunsInTurn(tables, 'E', 25, {1, 1}, Holding(RadioValue(6), 359), {Word(0x0C4E, 360), Word(0x0C4E, 0)});
+  ExpectCases(
+      tables,
+      {
+          {"E7 -10 on 5", 'E', 7, -10, {Word(0x07CC, 64626)}, {}, Holding(kHeading, 5), Keeps(kHeading, 355)},
+          {"E18 +4 on 90", 'E', 18, 4, {Word(0x07CC, 17112)}, {}, Holding(kHeading, 90), Keeps(kHeading, 94)},
+          {"E26 -3 on 1", 'E', 26, -3, {Word(0x0C5E, 358)}, {}, Holding(RadioValue(7), 1), Keeps(RadioValue(7), 358)},
+      });
 }
 
 TEST(EncoderFunctionsTest, NavStepsWrapAfterCrossingTheTopAndStopAtTheBottom) {
@@ -47,36 +47,59 @@ TEST(EncoderFunctionsTest, NavStepsWrapAfterCrossingTheTopAndStopAtTheBottom) {
   // The step from the last read does not add up between two reads.
   ExpectRunsInTurn(tables, 'E', 21, {1, 1}, LastRead(&AircraftState::Nav1Frequency, 110.5f),
                    Nav1(0x10, 0x55) + Nav1(0x10, 0x55));
-  ExpectCases(tables, {
-      {"E19 -1 on 108", 'E', 19, -1, Nav1(0x08, 0x00), {}, Holding(kNav1, 108), Keeps(kNav1, 108)},
-      // The fraction is lost at the bottom.
-      {"E20 -1 on 108.5", 'E', 20, -1, Nav1(0x08, 0x00), {}, Holding(kNav1, 108.5f), Keeps(kNav1, 108)},
-      {"E43 +2 on 110.3", 'E', 43, 2, Frequency(0x3121, 0x12, 0x30), {}, Holding(RadioValue(16), 110.3f),
-       Keeps(RadioValue(16), 112.3f)},
-      {"E41 -3 on 113.9", 'E', 41, -3, Frequency(0x311F, 0x13, 0x75), {},
-       LastRead(&AircraftState::Nav1StandbyFrequency, 113.9f), Keeps(RadioValue(15), 113.75f)},
-  });
+  ExpectCases(tables,
+              {
+                  {"E19 -1 on 108", 'E', 19, -1, Nav1(0x08, 0x00), {}, Holding(kNav1, 108), Keeps(kNav1, 108)},
+                  // The fraction is lost at the bottom.
+                  {"E20 -1 on 108.5", 'E', 20, -1, Nav1(0x08, 0x00), {}, Holding(kNav1, 108.5f), Keeps(kNav1, 108)},
+                  {"E43 +2 on 110.3",
+                   'E',
+                   43,
+                   2,
+                   Frequency(0x3121, 0x12, 0x30),
+                   {},
+                   Holding(RadioValue(16), 110.3f),
+                   Keeps(RadioValue(16), 112.3f)},
+                  {"E41 -3 on 113.9",
+                   'E',
+                   41,
+                   -3,
+                   Frequency(0x311F, 0x13, 0x75),
+                   {},
+                   LastRead(&AircraftState::Nav1StandbyFrequency, 113.9f),
+                   Keeps(RadioValue(15), 113.75f)},
+              });
 }
 
 TEST(EncoderFunctionsTest, ComFineAndMegahertzStepsAddUpInTheElement) {
   FunctionTables tables;
-  ExpectCases(tables, {
-      {"E12 +1 on 118.22", 'E', 12, 1, Com1(0x18, 0x25), {}, Holding(kCom1, 118.22f), Keeps(kCom1, 118.24f)},
-      {"E13 +2 on 118.25", 'E', 13, 2, Com1(0x20, 0x25), {}, Holding(kCom1, 118.25f), Keeps(kCom1, 120.25f)},
-      {"E16 -1 on 118.25", 'E', 16, -1, Frequency(0x3119, 0x17, 0x25), {}, Holding(kCom2, 118.25f),
-       Keeps(kCom2, 117.25f)},
-      // A radio the simulator has not reported cannot be sent; the step stays stored.
-      {"E13 +1 on 0", 'E', 13, 1, {}, "SetEncoderValues Overflow", {}, Keeps(kCom1, 1)},
-  });
+  ExpectCases(
+      tables,
+      {
+          {"E12 +1 on 118.22", 'E', 12, 1, Com1(0x18, 0x25), {}, Holding(kCom1, 118.22f), Keeps(kCom1, 118.24f)},
+          {"E13 +2 on 118.25", 'E', 13, 2, Com1(0x20, 0x25), {}, Holding(kCom1, 118.25f), Keeps(kCom1, 120.25f)},
+          {"E16 -1 on 118.25",
+           'E',
+           16,
+           -1,
+           Frequency(0x3119, 0x17, 0x25),
+           {},
+           Holding(kCom2, 118.25f),
+           Keeps(kCom2, 117.25f)},
+          // A radio the simulator has not reported cannot be sent; the step stays stored.
+          {"E13 +1 on 0", 'E', 13, 1, {}, "SetEncoderValues Overflow", {}, Keeps(kCom1, 1)},
+      });
 }
 
 TEST(EncoderFunctionsTest, KilohertzStepsWrapInsideTheMegahertz) {
   FunctionTables tables;
-  ExpectCases(tables, {
-      {"E14 -1 on 118.00", 'E', 14, -1, Com1(0x18, 0x97), {}, Holding(kCom1, 118), Keeps(kCom1, 118)},
-      {"E14 +1 on 118.98", 'E', 14, 1, Com1(0x18, 0x00), {}, Holding(kCom1, 118.98f), Keeps(kCom1, 118.98f)},
-      {"E14 +1 on 118.22", 'E', 14, 1, Com1(0x18, 0x25), {}, Holding(kCom1, 118.22f), Keeps(kCom1, 118.22f)},
-  });
+  ExpectCases(
+      tables,
+      {
+          {"E14 -1 on 118.00", 'E', 14, -1, Com1(0x18, 0x97), {}, Holding(kCom1, 118), Keeps(kCom1, 118)},
+          {"E14 +1 on 118.98", 'E', 14, 1, Com1(0x18, 0x00), {}, Holding(kCom1, 118.98f), Keeps(kCom1, 118.98f)},
+          {"E14 +1 on 118.22", 'E', 14, 1, Com1(0x18, 0x25), {}, Holding(kCom1, 118.22f), Keeps(kCom1, 118.22f)},
+      });
   // Every step starts from the element again.
   ExpectRunsInTurn(tables, 'E', 14, {1, 1}, Holding(kCom1, 118.25f), Com1(0x18, 0x27) + Com1(0x18, 0x27));
 }
@@ -84,34 +107,70 @@ TEST(EncoderFunctionsTest, KilohertzStepsWrapInsideTheMegahertz) {
 TEST(EncoderFunctionsTest, KilohertzStepsWrapInsideTheMegahertzAtAnyStepSize) {
   FunctionTables tables;
   ExpectCases(tables, {
-      // Not 117.90 or 117.80: below the band, and out of the MHz.
-      {"E14 -5 on 118.00", 'E', 14, -5, Com1(0x18, 0x90), {}, Holding(kCom1, 118)},
-      {"E14 -10 on 118.00", 'E', 14, -10, Com1(0x18, 0x80), {}, Holding(kCom1, 118)},
-      // .99 is the channel below the next .00, which is .00 of the same MHz.
-      {"E14 +37 on 118.25", 'E', 14, 37, Com1(0x18, 0x00), {}, Holding(kCom1, 118.25f)},
-      // A whole turn of the MHz and more.
-      {"E14 +50 on 118.25", 'E', 14, 50, Com1(0x18, 0x25), {}, Holding(kCom1, 118.25f)},
-      {"E14 -100 on 118.97", 'E', 14, -100, Com1(0x18, 0x97), {}, Holding(kCom1, 118.97f)},
-      {"E17 +5 on 136.97", 'E', 17, 5, Frequency(0x3119, 0x36, 0x07), {}, Holding(kCom2, 136.97f),
-       Keeps(kCom2, 136.97f)},
-      {"E38 -26 on 121.50", 'E', 38, -26, Frequency(0x311D, 0x21, 0x97), {}, Holding(kCom2Standby, 121.5f),
-       Keeps(kCom2Standby, 121.5f)},
-  });
+                          // Not 117.90 or 117.80: below the band, and out of the MHz.
+                          {"E14 -5 on 118.00", 'E', 14, -5, Com1(0x18, 0x90), {}, Holding(kCom1, 118)},
+                          {"E14 -10 on 118.00", 'E', 14, -10, Com1(0x18, 0x80), {}, Holding(kCom1, 118)},
+                          // .99 is the channel below the next .00, which is .00 of the same MHz.
+                          {"E14 +37 on 118.25", 'E', 14, 37, Com1(0x18, 0x00), {}, Holding(kCom1, 118.25f)},
+                          // A whole turn of the MHz and more.
+                          {"E14 +50 on 118.25", 'E', 14, 50, Com1(0x18, 0x25), {}, Holding(kCom1, 118.25f)},
+                          {"E14 -100 on 118.97", 'E', 14, -100, Com1(0x18, 0x97), {}, Holding(kCom1, 118.97f)},
+                          {"E17 +5 on 136.97",
+                           'E',
+                           17,
+                           5,
+                           Frequency(0x3119, 0x36, 0x07),
+                           {},
+                           Holding(kCom2, 136.97f),
+                           Keeps(kCom2, 136.97f)},
+                          {"E38 -26 on 121.50",
+                           'E',
+                           38,
+                           -26,
+                           Frequency(0x311D, 0x21, 0x97),
+                           {},
+                           Holding(kCom2Standby, 121.5f),
+                           Keeps(kCom2Standby, 121.5f)},
+                      });
 }
 
 TEST(EncoderFunctionsTest, AutopilotTargetsAreSentRoundedAndKeptUnrounded) {
   FunctionTables tables;
   ExpectCases(tables, {
-      {"E6 +1 on 950", 'E', 6, 1, {Long(0x07D4, 21972909)}, {}, Holding(AutopilotValue(14), 950),
-       Keeps(AutopilotValue(14), 1050)},
-      {"E10 +1 on 255", 'E', 10, 1, {Word(0x07E2, 270)}, {}, Holding(AutopilotValue(17), 255),
-       Keeps(AutopilotValue(17), 265)},
-      // Halves round up: -155 is sent as -150.
-      {"E11 -1 on -145", 'E', 11, -1, {Word(0x07F2, 65385)}, {}, Holding(AutopilotValue(18), -145),
-       Keeps(AutopilotValue(18), -155)},
-      {"E9 +2 on 0.78", 'E', 9, 2, {Word(0x07E8, 52400)}, {}, Holding(AutopilotValue(16), 0.78f),
-       Keeps(AutopilotValue(16), 0.8f)},
-  });
+                          {"E6 +1 on 950",
+                           'E',
+                           6,
+                           1,
+                           {Long(0x07D4, 21972909)},
+                           {},
+                           Holding(AutopilotValue(14), 950),
+                           Keeps(AutopilotValue(14), 1050)},
+                          {"E10 +1 on 255",
+                           'E',
+                           10,
+                           1,
+                           {Word(0x07E2, 270)},
+                           {},
+                           Holding(AutopilotValue(17), 255),
+                           Keeps(AutopilotValue(17), 265)},
+                          // Halves round up: -155 is sent as -150.
+                          {"E11 -1 on -145",
+                           'E',
+                           11,
+                           -1,
+                           {Word(0x07F2, 65385)},
+                           {},
+                           Holding(AutopilotValue(18), -145),
+                           Keeps(AutopilotValue(18), -155)},
+                          {"E9 +2 on 0.78",
+                           'E',
+                           9,
+                           2,
+                           {Word(0x07E8, 52400)},
+                           {},
+                           Holding(AutopilotValue(16), 0.78f),
+                           Keeps(AutopilotValue(16), 0.8f)},
+                      });
 }
 
 TEST(EncoderFunctionsTest, TheAltimeterStepsFromTheLastRead) {
@@ -123,14 +182,21 @@ TEST(EncoderFunctionsTest, TheAltimeterStepsFromTheLastRead) {
 
 TEST(EncoderFunctionsTest, TransponderDigitsStepOnceWhateverTheValue) {
   FunctionTables tables;
-  ExpectCases(tables, {
-      {"E28 -3", 'E', 28, -3, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(kTransponder, 1200),
-       Keeps(kTransponder, 1201)},
-      {"E28 +1", 'E', 28, 1, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(kTransponder, 1200)},
-      {"E31 +1", 'E', 31, 1, {Byte(0x0355, 0x22), Byte(0x0354, 0x00)}, {}, Holding(kTransponder, 1200)},
-      // There is no fifth digit to step: nothing is written and nothing reported.
-      {"E27", 'E', 27, 1, {}, {}, Holding(kTransponder, 1200), Keeps(kTransponder, 1200)},
-  });
+  ExpectCases(tables,
+              {
+                  {"E28 -3",
+                   'E',
+                   28,
+                   -3,
+                   {Byte(0x0355, 0x12), Byte(0x0354, 0x01)},
+                   {},
+                   Holding(kTransponder, 1200),
+                   Keeps(kTransponder, 1201)},
+                  {"E28 +1", 'E', 28, 1, {Byte(0x0355, 0x12), Byte(0x0354, 0x01)}, {}, Holding(kTransponder, 1200)},
+                  {"E31 +1", 'E', 31, 1, {Byte(0x0355, 0x22), Byte(0x0354, 0x00)}, {}, Holding(kTransponder, 1200)},
+                  // There is no fifth digit to step: nothing is written and nothing reported.
+                  {"E27", 'E', 27, 1, {}, {}, Holding(kTransponder, 1200), Keeps(kTransponder, 1200)},
+              });
 }
 
 }  // namespace

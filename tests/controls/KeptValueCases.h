@@ -29,12 +29,8 @@ inline constexpr controls::Element kAdf1 = controls::RadioValue(4);
 inline constexpr controls::Element kTransponder = controls::RadioValue(5);
 inline constexpr controls::Element kCom2 = controls::RadioValue(8);
 
-inline std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) {
-  return Frequency(0x034F, high, low);
-}
-inline std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) {
-  return Frequency(0x0351, high, low);
-}
+inline std::vector<JournalEntry> Com1(std::uint8_t high, std::uint8_t low) { return Frequency(0x034F, high, low); }
+inline std::vector<JournalEntry> Nav1(std::uint8_t high, std::uint8_t low) { return Frequency(0x0351, high, low); }
 
 using StateSetup = std::function<void(state::AircraftState&)>;
 using StateCheck = std::function<void(const state::AircraftState&)>;
@@ -71,16 +67,14 @@ inline StateSetup Together(std::initializer_list<StateSetup> setups) {
 
 // The element holds value after the case (as the nearest single to it).
 inline StateCheck Keeps(controls::Element element, float value) {
-  return [element, value](const state::AircraftState& aircraft) {
-    EXPECT_FLOAT_EQ(ElementOf(aircraft, element), value);
-  };
+  return
+      [element, value](const state::AircraftState& aircraft) { EXPECT_FLOAT_EQ(ElementOf(aircraft, element), value); };
 }
 
 // Runs code with each value in turn, on one state, and expects the writes of all
 // of them together.
-inline void ExpectRunsInTurn(FunctionTables& tables, char table, std::int16_t code,
-                             std::initializer_list<float> values, const StateSetup& before,
-                             const std::vector<JournalEntry>& writes) {
+inline void ExpectRunsInTurn(FunctionTables& tables, char table, std::int16_t code, std::initializer_list<float> values,
+                             const StateSetup& before, const std::vector<JournalEntry>& writes) {
   tables.Reset();
   before(tables.aircraft);
   for (float value : values) tables.Run(table, code, value);
@@ -88,8 +82,7 @@ inline void ExpectRunsInTurn(FunctionTables& tables, char table, std::int16_t co
   EXPECT_TRUE(tables.Reports().empty());
 }
 
-inline std::vector<JournalEntry> operator+(std::vector<JournalEntry> writes,
-                                           const std::vector<JournalEntry>& more) {
+inline std::vector<JournalEntry> operator+(std::vector<JournalEntry> writes, const std::vector<JournalEntry>& more) {
   writes.insert(writes.end(), more.begin(), more.end());
   return writes;
 }

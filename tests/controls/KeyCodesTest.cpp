@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/KeyCodes.h"
 #include "base/NumericRules.h"
+#include "controls/KeyCodes.h"
 #include "support/ServiceDoubles.h"
 
 namespace veltrim {
@@ -51,11 +51,12 @@ TEST(KeyCodesTest, DisplayAndKeystrokeTexts) {
 
 TEST(KeyCodesTest, KeyNamesOfTheWholeRange) {
   const std::vector<std::pair<std::int16_t, std::string>> names = {
-      {1, "LEFT MOUSE"},    {4, "MIDDLE MOUSE"}, {33, "PAGE UP"},   {44, "SNAPSHOT"},
-      {96, "NUMPAD 0"},     {105, "NUMPAD 9"},   {106, "GREY *"},   {110, "GREY . "},
-      {112, "F1"},          {127, "F16"},        {144, "NUMLOCK"},  {145, "SCROLL LOCK"},
-      {192, "`"},           {222, "'"},          {65, "A"},         {90, "Z"},
-      {57, "9"},            {128, "\xE2\x82\xAC"},  // the euro sign of Windows-1252
+      {1, "LEFT MOUSE"}, {4, "MIDDLE MOUSE"}, {33, "PAGE UP"},
+      {44, "SNAPSHOT"},  {96, "NUMPAD 0"},    {105, "NUMPAD 9"},
+      {106, "GREY *"},   {110, "GREY . "},    {112, "F1"},
+      {127, "F16"},      {144, "NUMLOCK"},    {145, "SCROLL LOCK"},
+      {192, "`"},        {222, "'"},          {65, "A"},
+      {90, "Z"},         {57, "9"},           {128, "\xE2\x82\xAC"},  // the euro sign of Windows-1252
       {200, "\xC3\x88"},
   };
   for (const auto& [vk, name] : names) {

@@ -25,7 +25,8 @@ inline const std::string& ScratchFolder() {
 inline std::string ScratchFile(const char* name) { return ScratchFolder() + "/" + name; }
 
 inline void WriteFile(const std::string& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(content.data(), static_cast<std::streamsize>(content.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
 // The scratch folder as the runtime folder of the IPC layer.

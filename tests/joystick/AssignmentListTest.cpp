@@ -29,12 +29,15 @@ TEST(AssignmentListTest, RecordsInTheirForms) {
       "Gear up/down,64\r\n"
       "  \"Flaps, one notch down\" , 54\r\n"  // quoted text holds a comma; blanks around fields
       "\r\n"
-      "Pause on/off,106\n"                    // a line ended by LF alone
-      "Strobe,111,Nav lights,137\r\n"         // two records on one line
-      "\"Negative\",-5";                       // the last line without its line end
-  EXPECT_EQ(rowsOf(ParseAssignmentList(content, CommentRecords::Skip)),
-            (Rows{{"Gear up/down", 64}, {"Flaps, one notch down", 54}, {"Pause on/off", 106},
-                  {"Strobe", 111}, {"Nav lights", 137}, {"Negative", -5}}));
+      "Pause on/off,106\n"             // a line ended by LF alone
+      "Strobe,111,Nav lights,137\r\n"  // two records on one line
+      "\"Negative\",-5";               // the last line without its line end
+  EXPECT_EQ(rowsOf(ParseAssignmentList(content, CommentRecords::Skip)), (Rows{{"Gear up/down", 64},
+                                                                              {"Flaps, one notch down", 54},
+                                                                              {"Pause on/off", 106},
+                                                                              {"Strobe", 111},
+                                                                              {"Nav lights", 137},
+                                                                              {"Negative", -5}}));
 }
 
 TEST(AssignmentListTest, CommentRecordsGiveNoRowExceptInTheEncoderList) {

@@ -50,7 +50,7 @@ TEST(AxisConversionTest, ValuesAtTheEdgesOfEachRow) {
       {21, 0, 0},
       {23, 32767, 7},
       {28, 32767, 2},
-      {29, 0, 0},  // -0.5 rounds to even
+      {29, 0, 0},      // -0.5 rounds to even
       {29, 32767, 4},  // 3.5 rounds to even
       {34, 32767, 100},
       {39, 32767, 117},

@@ -47,8 +47,7 @@ TEST(QuadraticFitTest, MorePointsGiveTheLeastSquaresParabola) {
   EXPECT_NEAR(exact.a, 2, 1e-5);
   EXPECT_NEAR(exact.b, -3, 1e-5);
   EXPECT_NEAR(exact.c, 1, 1e-5);
-  const QuadraticCoefficients scatter =
-      FitQuadraticCurve(Points{-1, -1, 0, 0, 1, 1}, Points{2, 0, 2, -2, 0, 2});
+  const QuadraticCoefficients scatter = FitQuadraticCurve(Points{-1, -1, 0, 0, 1, 1}, Points{2, 0, 2, -2, 0, 2});
   EXPECT_NEAR(scatter.a, 1, 1e-5);
   EXPECT_NEAR(scatter.b, 0, 1e-5);
   EXPECT_NEAR(scatter.c, 0, 1e-5);

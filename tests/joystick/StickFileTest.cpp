@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "base/NumericRules.h"
 #include "joystick/StickFile.h"
 #include "support/TempFolder.h"
-#include "TestPaths.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -24,8 +24,7 @@ std::string fileWith(const std::string& firstAxisLine, const std::string& second
   return lines({firstAxisLine, "Y-Axis, 14,0,0,0,1,0,33,66,1,1,1,1", "Z-Axis, 49,0,0,0,1,0,33,66,1,1,1,0",
                 "R-Axis, 16,0,0,0,1,0,33,66,1,1,1,1", "Button-1,46,0,1", secondButtonLine, "Button-3,12,0,1",
                 "Button-4,3065,0,1", "Button-5,101", "Button-6,102", "Button-7,103", "Button-8,104", "Button-9,105",
-                "Button-10,106", "Button-11,107", "Button-12,108", "Button-13,109", "Button-14,110",
-                "Button-15,111"});
+                "Button-10,106", "Button-11,107", "Button-12,108", "Button-13,109", "Button-14,110", "Button-15,111"});
 }
 
 class RegionalSeparator : public testing::Test {
@@ -64,8 +63,8 @@ TEST(StickFileTest, ShortAxisLinesTakeTheDefaults) {
     EXPECT_EQ(x.Mode, c.mode);
     EXPECT_EQ(x.Acceleration, c.acceleration);
     EXPECT_EQ(x.Inverted, c.inverted);
-    for (const auto member : {&AxisCurve::y1, &AxisCurve::x2, &AxisCurve::X3, &AxisCurve::m1, &AxisCurve::m2,
-                              &AxisCurve::m3}) {
+    for (const auto member :
+         {&AxisCurve::y1, &AxisCurve::x2, &AxisCurve::X3, &AxisCurve::m1, &AxisCurve::m2, &AxisCurve::m3}) {
       EXPECT_FLOAT_EQ(x.Curve.*member, c.curve.*member);
     }
   }

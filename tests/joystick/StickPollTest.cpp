@@ -36,7 +36,8 @@ class StickPollTest : public testing::Test {
   }
 
   Stick& stick() {
-    if (!stick_) stick_ = std::make_unique<Stick>(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
+    if (!stick_)
+      stick_ = std::make_unique<Stick>(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
     return *stick_;
   }
   // One poll with the controller as it stands; the text it handed on.
@@ -253,9 +254,9 @@ TEST_F(EncoderTest, AccelerationFollowsTheTimeBetweenTransitions) {
       std::uint32_t ms;
       int step;
     };
-    const std::vector<StepCase> cases = buttons
-        ? std::vector<StepCase>{{20, 11}, {50, 5}, {100, 3}, {200, 2}, {201, 1}, {1000, 1}}
-        : std::vector<StepCase>{{20, 10}, {50, 4}, {100, 2}, {200, 1}, {201, 1}, {1000, 1}};
+    const std::vector<StepCase> cases =
+        buttons ? std::vector<StepCase>{{20, 11}, {50, 5}, {100, 3}, {200, 2}, {201, 1}, {1000, 1}}
+                : std::vector<StepCase>{{20, 10}, {50, 4}, {100, 2}, {200, 1}, {201, 1}, {1000, 1}};
     for (const StepCase& c : cases) {
       SCOPED_TRACE(c.ms);
       StickAssignment encoders = assignment;
@@ -277,11 +278,17 @@ TEST_F(EncoderTest, AccelerationFollowsTheTimeBetweenTransitions) {
       fresh.PollStick();  // at rest: nothing
       // Contact B closes first: +1.
       clock.now += 5000;
-      if (buttons) press(1); else setAxis(1, 100);
+      if (buttons)
+        press(1);
+      else
+        setAxis(1, 100);
       fresh.PollStick();
       EXPECT_EQ(events.last(), "E 12 1 ");
       clock.now += c.ms;
-      if (buttons) press(0); else setAxis(0, 100);
+      if (buttons)
+        press(0);
+      else
+        setAxis(0, 100);
       fresh.PollStick();
       EXPECT_EQ(events.last(), "E 12 " + std::to_string(c.step) + " ");
     }

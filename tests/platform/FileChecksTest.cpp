@@ -81,8 +81,7 @@ TEST(CheckFileAccess, AFolderThatCannotBeWrittenEndsTheProgram) {
   test::EndRecorder end;
   EXPECT_THROW(CheckFileAccess(unwritable), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(messages.boxes[0].text,
-            "Couldn't  write to " + unwritable + "\r\nCheck your file permissions");
+  EXPECT_EQ(messages.boxes[0].text, "Couldn't  write to " + unwritable + "\r\nCheck your file permissions");
   EXPECT_EQ(messages.boxes[0].title, "");  // the program's title
   EXPECT_EQ(messages.boxes[0].icon, MessageIcon::None);
   EXPECT_EQ(messages.boxes[0].buttons, MessageButtons::Ok);
@@ -105,8 +104,10 @@ class SystemFolderTest : public ::testing::Test {
     if (const char* value = std::getenv("VELTRIM_SYSTEM_FOLDER")) saved_ = value;
   }
   void TearDown() override {
-    if (saved_.empty()) unsetenv("VELTRIM_SYSTEM_FOLDER");
-    else setenv("VELTRIM_SYSTEM_FOLDER", saved_.c_str(), 1);
+    if (saved_.empty())
+      unsetenv("VELTRIM_SYSTEM_FOLDER");
+    else
+      setenv("VELTRIM_SYSTEM_FOLDER", saved_.c_str(), 1);
   }
 
  private:
@@ -134,10 +135,9 @@ TEST_F(SystemFolderTest, TheEnvironmentCanNameAnotherFolder) {
 
 TEST(OpenWithShell, ReportsWhatTheShellAnswers) {
   const std::string target = "/opt/veltrim/Docs/manual.htm";
-  const std::string association =
-      "Veltrim could not find a file association for " + target +
-      " on your system. You should check that your browser is correctly installed and "
-      "associated with this type of file.";
+  const std::string association = "Veltrim could not find a file association for " + target +
+                                  " on your system. You should check that your browser is correctly installed and "
+                                  "associated with this type of file.";
   const std::string problem =
       "Problem running your web browser. You should check that your browser is correctly "
       "installed.  (Error ";

@@ -26,15 +26,15 @@ TEST(NameTable, ACorruptedTableHandsOutNoNumberOutsideItsRange) {
   const std::string path = folder.file("atoms.table");
   test::TempFolder::write(path,
                           "veltrim-table 0000000000000007\n"
-                          "0100 1 low\n"        // below the range
+                          "0100 1 low\n"  // below the range
                           "C000 1 good\n"
                           "+C01 1 signed\n"
                           " C002 1 indented\n"
                           "C003 -1 negative\n"
                           "C004 99999999999 huge\n"
-                          "C005 1 \n"           // no name
+                          "C005 1 \n"  // no name
                           "0xC6 1 prefixed\n"
-                          "C000 1 again\n"     // a number already taken
+                          "C000 1 again\n"  // a number already taken
                           "FFFF 2 last\n");
   NameTable table(path, 0xC000, 0xFFFF);
   EXPECT_EQ(table.nameOf(0xC000), "good");

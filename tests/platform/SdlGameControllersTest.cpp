@@ -14,8 +14,8 @@ namespace veltrim::platform {
 namespace {
 
 std::size_t threadCount() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                 std::filesystem::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
 }
 
 // The SDL layer playing a script of virtual controllers: SDL's virtual
@@ -46,7 +46,9 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
       "wait 1\n"
       "button 0 11 0\n"
       "axis 1 1 1000\n"
-      "until " + folder.file("go") + "\n"
+      "until " +
+      folder.file("go") +
+      "\n"
       "button 0 0 1\n");
   const std::size_t threadsBefore = threadCount();
   SdlGameControllers controllers;

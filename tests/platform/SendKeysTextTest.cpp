@@ -57,8 +57,9 @@ TEST(SendKeysTextTest, ModifiersHoldOverTheNextKeyOrGroup) {
 }
 
 TEST(SendKeysTextTest, InvalidNotationIsRefusedWhole) {
-  for (const std::string& text : std::vector<std::string>{"{NO SUCH KEY}", "{F1", "a}", "{}", "+", "a^", "(ab", "ab)", "+()x)", "{TAB 256}",
-                                 "{TAB x}", "\xC3\xA9", std::string("{\0}", 3)}) {
+  for (const std::string& text :
+       std::vector<std::string>{"{NO SUCH KEY}", "{F1", "a}", "{}", "+", "a^", "(ab", "ab)", "+()x)", "{TAB 256}",
+                                "{TAB x}", "\xC3\xA9", std::string("{\0}", 3)}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseSendKeys(text).has_value());
   }

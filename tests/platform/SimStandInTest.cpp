@@ -63,9 +63,8 @@ TEST(SimStandIn, JournalsEveryWriteAndCanBeEmptied) {
   ASSERT_EQ(link.exchange(block).reply, 1u);
   ASSERT_EQ(link.exchange(BlockBuilder().write(0x033C, {0x00}).end()).reply, 1u);
 
-  EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{{0x033C, 1, {0x01}},
-                                                      {0x0560, 8, {1, 2, 3, 4, 5, 6, 7, 8}},
-                                                      {0x033C, 1, {0x00}}}));
+  EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{
+                               {0x033C, 1, {0x01}}, {0x0560, 8, {1, 2, 3, 4, 5, 6, 7, 8}}, {0x033C, 1, {0x00}}}));
 }
 
 TEST(SimStandIn, RefusesMalformedBlocksWholeAndKeepsServing) {
@@ -80,7 +79,8 @@ TEST(SimStandIn, RefusesMalformedBlocksWholeAndKeepsServing) {
   cases.push_back({"read past 0x7F00", BlockBuilder().write(0x033C, {0x01}).read(0x0000, 0x7F00 - 16)});
   cases.push_back({"end mark past 0x7F00", BlockBuilder().read(0x0000, 0x7F00 - 19)});
   cases.push_back({"offset range past 64 KiB", BlockBuilder().write(0x033C, {0x01}).read(0xFFFF, 2).end()});
-  cases.push_back({"size field near 2^32", BlockBuilder().write(0x033C, {0x01}).put(1).put(0x10).put(0xFFFFFFF0u).put(0).end()});
+  cases.push_back(
+      {"size field near 2^32", BlockBuilder().write(0x033C, {0x01}).put(1).put(0x10).put(0xFFFFFFF0u).put(0).end()});
   for (const Case& c : cases) {
     const auto outcome = link.exchange(c.block);
     EXPECT_TRUE(outcome.delivered) << c.what;
@@ -208,8 +208,8 @@ TEST(SimStandIn, LoadsEveryKindOfScenarioLineAndTheCommandLineWins) {
 }
 
 TEST(SimStandIn, RefusesToStartOnABadScenarioLineAndNamesIt) {
-  const std::vector<std::string> badLines = {"0x0BC8 2 70000", "0x0BC8 3 1", "0x0BC8 2 1.5", "0xFFFF 2 0",
-                                             "0x10000 1 0", "0x0200 bytes 0G", "nonsense"};
+  const std::vector<std::string> badLines = {"0x0BC8 2 70000", "0x0BC8 3 1",      "0x0BC8 2 1.5", "0xFFFF 2 0",
+                                             "0x10000 1 0",    "0x0200 bytes 0G", "nonsense"};
   for (const std::string& line : badLines) {
     const std::string path = testing::TempDir() + "/bad-" + std::to_string(getpid()) + ".sim";
     std::ofstream(path) << "0x0100 1 1\n" << line << "\n";

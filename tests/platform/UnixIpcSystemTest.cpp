@@ -1,7 +1,7 @@
 // The IPC layer on its own: message numbers, atoms, mappings, windows and the
 // time-out of a send.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/module/IpcServer.h"
 #include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UnixIpcSystem.h"
+#include "platform/module/IpcServer.h"
 #include "support/ScopedRuntimeFolder.h"
 
 namespace veltrim {
@@ -228,7 +228,7 @@ TEST(UnixIpcSystem, TheModuleIsHandedTheMemoryOnceAndCannotShrinkIt) {
   EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, other, 0, 5000).reply, 3u);  // names no mapping
   EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, atom, 0, 5000).reply, 1u);
   EXPECT_EQ(ipc.sendMessageTimeout(window, 0xC000, atom, 0, 5000).reply, 3u);  // the connection has it
-  view[0x7FFF] = 0x5A;  // still there
+  view[0x7FFF] = 0x5A;                                                         // still there
   EXPECT_EQ(view[0x7FFF], 0x5A);
 
   kill(child, SIGKILL);

@@ -34,8 +34,8 @@ class ButtonTable {
   platform::XTestKeySender keys_;
   app::ProgramObjects objects_{status, [](const std::string&) {}};
   controls::ControlFunctions functions_{controls::ControlContext{
-      objects_.link, objects_.controlsWriter, objects_.engineWriter, objects_.optionsWriter,
-      objects_.autopilotWriter, objects_.radioWriter, objects_.aircraft, objects_.start, status, keys_}};
+      objects_.link, objects_.controlsWriter, objects_.engineWriter, objects_.optionsWriter, objects_.autopilotWriter,
+      objects_.radioWriter, objects_.aircraft, objects_.start, status, keys_}};
 };
 
 using ButtonKeysOnDisplayTest = test::FocusedWindowTest;
@@ -45,14 +45,10 @@ TEST_F(ButtonKeysOnDisplayTest, AKeyCodeReachesTheFocusedWindowWithItsModifiers)
   buttons.Press(2065);  // Shift + A
   buttons.Press(3112);  // Ctrl + F1
   const std::vector<SeenEvent> expected = {
-      {true, XK_Shift_L, 0, false},
-      {true, XK_a, ShiftMask, false},
-      {false, XK_a, ShiftMask, false},
-      {false, XK_Shift_L, ShiftMask, false},
-      {true, XK_Control_L, 0, false},
-      {true, XK_F1, ControlMask, false},
-      {false, XK_F1, ControlMask, false},
-      {false, XK_Control_L, ControlMask, false},
+      {true, XK_Shift_L, 0, false},       {true, XK_a, ShiftMask, false},
+      {false, XK_a, ShiftMask, false},    {false, XK_Shift_L, ShiftMask, false},
+      {true, XK_Control_L, 0, false},     {true, XK_F1, ControlMask, false},
+      {false, XK_F1, ControlMask, false}, {false, XK_Control_L, ControlMask, false},
   };
   EXPECT_EQ(window_->collect(expected.size()), expected);
   EXPECT_TRUE(window_->allKeysUp());

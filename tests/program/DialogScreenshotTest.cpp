@@ -1,12 +1,12 @@
 // Pictures of the stick setup dialogs as real windows on a virtual X display,
 // left in the build tree's "screenshots" folder for people to look at. The
 // dialogs are shown by this test program itself, over a stick of its own.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

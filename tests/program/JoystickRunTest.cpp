@@ -110,10 +110,14 @@ TEST_F(JoystickRun, AVirtualStickFliesTheAircraftAndTypesItsKey) {
                     "attach 4 4\n"
                     "axis 0 1 -32768   # full forward\n"
                     "axis 0 2 32767    # throttle slider at the top\n"
-                    "until " + pressGear + "\n"
-                    "button 0 0 1\nwait 1\nbutton 0 0 0\n"
-                    "until " + pressKey + "\n"
-                    "button 0 1 1\nwait 1\nbutton 0 1 0\n");
+                    "until " +
+                        pressGear +
+                        "\n"
+                        "button 0 0 1\nwait 1\nbutton 0 0 0\n"
+                        "until " +
+                        pressKey +
+                        "\n"
+                        "button 0 1 1\nwait 1\nbutton 0 1 0\n");
   ASSERT_NO_FATAL_FAILURE(start({{"VELTRIM_TEST_JOYSTICK_SCRIPT", script}}));
 
   // Full forward: 16383 - 32767, written as a 16-bit word.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "platform/FileChecks.h"
 #include "app/ProgramStart.h"
+#include "platform/FileChecks.h"
 
 namespace veltrim::test {
 namespace {

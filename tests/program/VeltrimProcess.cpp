@@ -122,8 +122,9 @@ std::vector<std::string> VeltrimProcess::messageBoxes() const { return lines(box
 std::string VeltrimProcess::output() const { return TempFolder::read(outputPath_); }
 
 bool ReadOnlyMountsAvailable() {
-  return std::system("unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp /tmp' "
-                     ">/dev/null 2>&1") == 0;
+  return std::system(
+             "unshare -m sh -c 'mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp /tmp' "
+             ">/dev/null 2>&1") == 0;
 }
 
 }  // namespace veltrim::test

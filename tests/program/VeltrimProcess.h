@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/StateDump.h"
 #include "support/TempFolder.h"
+#include "windows/StateDump.h"
 
 namespace veltrim::test {
 
@@ -35,8 +35,8 @@ class ProgramCopy {
 struct RunOptions {
   std::map<std::string, std::string> environment;  // on top of the test's own
   std::string qtPlatform = "offscreen";
-  bool readOnlyFolder = false;  // the program folder mounted read-only (needs a mount namespace)
-  bool withoutNetwork = false;  // a network namespace of its own with nothing up: no host answers
+  bool readOnlyFolder = false;      // the program folder mounted read-only (needs a mount namespace)
+  bool withoutNetwork = false;      // a network namespace of its own with nothing up: no host answers
   std::string outputsName = "run";  // a second run of the same copy gets another name
 };
 

@@ -23,8 +23,7 @@ class VirtualDisplay {
 
   // The first mapped top-level window whose title starts with title; 0 when none
   // shows up within the bound.
-  unsigned long waitForWindow(const std::string& title,
-                              std::chrono::milliseconds bound = std::chrono::seconds(20));
+  unsigned long waitForWindow(const std::string& title, std::chrono::milliseconds bound = std::chrono::seconds(20));
   // Gives window the keyboard and presses key (an X key name such as "h"), with the
   // modifier key (such as "Alt_L" or "Control_L") held when one is named.
   void pressKey(unsigned long window, const std::string& key, const char* modifier = nullptr);

@@ -62,8 +62,8 @@ class FakeModule final : public platform::IpcSystem {
   void unmapView(std::uint8_t*) override {}
   void closeMapping(platform::MappingHandle handle) override { mappings_.erase(handle); }
 
-  platform::SendOutcome sendMessageTimeout(platform::WindowHandle, std::uint32_t, std::uint64_t wParam,
-                                           std::int64_t, std::uint32_t) override {
+  platform::SendOutcome sendMessageTimeout(platform::WindowHandle, std::uint32_t, std::uint64_t wParam, std::int64_t,
+                                           std::uint32_t) override {
     ++sends;
     wParams.push_back(wParam);
     if (!scriptedSends.empty()) {

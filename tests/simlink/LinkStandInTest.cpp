@@ -18,9 +18,9 @@ struct Meeting {
   const char* name;
   SimStandInOptions options;
   bool accepted;
-  std::string fsVersion;         // when accepted
-  std::string ipcVersion;        // when accepted
-  std::int32_t refusal = 0;      // when refused
+  std::string fsVersion;     // when accepted
+  std::string ipcVersion;    // when accepted
+  std::int32_t refusal = 0;  // when refused
 };
 
 class LinkMeetsStandIn : public ::testing::TestWithParam<Meeting> {
@@ -45,8 +45,8 @@ TEST_P(LinkMeetsStandIn, AcceptsOrRefusesTheModule) {
     EXPECT_EQ(journal.front(), (test::JournalEntry{0x330A, 2, {0, 0}}));
   } else {
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "FSUIPC Connection failed: " + simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(m.refusal)]);
+    EXPECT_EQ(boxes.boxes[0].text, "FSUIPC Connection failed: " +
+                                       simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(m.refusal)]);
   }
 }
 
@@ -54,15 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, LinkMeetsStandIn,
     ::testing::Values(
         Meeting{"Fsx", SimStandInOptions().withSim(8), true, "FSX", "4.974b"},
-        Meeting{"Prepar3Dv5", SimStandInOptions().withSim(13).withModuleVersion(0x49740000), true,
-                "Prepar3D-v5", "4.974"},
-        Meeting{"NetworkClient", SimStandInOptions().withMode("wideclient").withSim(7), true, "FS2K4",
-                "4.974b"},
+        Meeting{"Prepar3Dv5", SimStandInOptions().withSim(13).withModuleVersion(0x49740000), true, "Prepar3D-v5",
+                "4.974"},
+        Meeting{"NetworkClient", SimStandInOptions().withMode("wideclient").withSim(7), true, "FS2K4", "4.974b"},
         Meeting{"XPlane", SimStandInOptions().withMode("xpuipc"), true, "X-Plane", "4.974b"},
-        Meeting{"OldModule", SimStandInOptions().withModuleVersion(0x19980004), false, "", "",
-                simlink::IPC_VERSION},
-        Meeting{"WrongSimulatorWord", SimStandInOptions().withSimWord(0xFADF0008), false, "", "",
-                simlink::IPC_VERSION},
+        Meeting{"OldModule", SimStandInOptions().withModuleVersion(0x19980004), false, "", "", simlink::IPC_VERSION},
+        Meeting{"WrongSimulatorWord", SimStandInOptions().withSimWord(0xFADF0008), false, "", "", simlink::IPC_VERSION},
         Meeting{"OldModuleThroughNetworkClient",
                 SimStandInOptions().withMode("wideclient").withModuleVersion(0x19980004), false, "", "",
                 simlink::IPC_RUNNING}),

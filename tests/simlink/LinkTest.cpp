@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "simlink/ModuleLink.h"
 #include "simlink/FakeModule.h"
+#include "simlink/ModuleLink.h"
 #include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 
@@ -72,8 +72,8 @@ TEST_P(LinkRefusalTest, IsReportedWithTheResultTextAndLeavesNothingOpen) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "Initialization error");
   EXPECT_EQ(boxes.boxes[0].icon, platform::MessageIcon::Critical);
-  EXPECT_EQ(boxes.boxes[0].text,
-            "FSUIPC Connection failed: " + simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(r.expectedResult)]);
+  EXPECT_EQ(boxes.boxes[0].text, "FSUIPC Connection failed: " +
+                                     simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(r.expectedResult)]);
   EXPECT_TRUE(module.liveMappings().empty());
   EXPECT_EQ(module.liveAtoms(), 0u);
   EXPECT_FALSE(link.IsOpen());
@@ -317,8 +317,7 @@ TEST_F(LinkTest, WriteSizesBeyondTheValuesWidthAreRefusedAndNothingIsSent) {
     EXPECT_FALSE(c.write());
     EXPECT_EQ(result, simlink::IPC_SIZE);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "Writing: Read or Write request cannot be added, memory for Process is full");
+    EXPECT_EQ(boxes.boxes[0].text, "Writing: Read or Write request cannot be added, memory for Process is full");
   }
   EXPECT_EQ(module.sends, before);
   EXPECT_EQ(module.memory[0x0BC1], 0xAA);
@@ -336,8 +335,7 @@ TEST_F(LinkTest, ReadThatCannotBeQueuedEndsTheProgram) {
   EXPECT_THROW(link.ReadOffsetBytes(0, 40000), test::ProgramEnded);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "FSUIPC Reading error");
-  EXPECT_EQ(boxes.boxes[0].text,
-            "Reading: Read or Write request cannot be added, memory for Process is full");
+  EXPECT_EQ(boxes.boxes[0].text, "Reading: Read or Write request cannot be added, memory for Process is full");
 }
 
 TEST_F(LinkTest, FatalEndReleasesTheSharedMemory) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "state/StartValues.h"
 #include "simlink/WriterCases.h"
 #include "sound/EngineStartSound.h"
 #include "sound/RecordingAudio.h"
 #include "sound/SoundPlayer.h"
 #include "state/AircraftState.h"
+#include "state/StartValues.h"
 #include "support/ConnectedStandIn.h"
 #include "support/ServiceDoubles.h"
 
@@ -39,7 +39,9 @@ class EngineStartSound : public ::testing::Test {
     sounds().UpdateEngineStartSound(n);
   }
   bool Playing(std::int16_t n) { return sounds().Sounds().StartSoundState[static_cast<std::size_t>(n)].Playing; }
-  std::int16_t Counter(std::int16_t n) { return sounds().Sounds().StartSoundState[static_cast<std::size_t>(n)].Counter; }
+  std::int16_t Counter(std::int16_t n) {
+    return sounds().Sounds().StartSoundState[static_cast<std::size_t>(n)].Counter;
+  }
   // The buffer engine n's last start made.
   const RecordingAudio::Buffer& LastBuffer(std::int16_t n) {
     const auto index = sounds().Sounds().EngineSoundBuffer[static_cast<std::size_t>(n)];
@@ -61,7 +63,8 @@ TEST(StartSoundLevels, VolumeAndPanScalesInHundredthsOfADecibel) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(sound::DeviceVolume(c.value), c.level);
   }
-  for (const Case& c : std::vector<Case>{{20, -2223}, {30, -2082}, {50, 0}, {70, 2081}, {80, 2222}, {0, -2400}, {100, 2400}}) {
+  for (const Case& c :
+       std::vector<Case>{{20, -2223}, {30, -2082}, {50, 0}, {70, 2081}, {80, 2222}, {0, -2400}, {100, 2400}}) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(sound::DevicePan(c.value), c.level);
   }

@@ -25,7 +25,7 @@ class RecordingAudio final : public platform::AudioService {
   RecordingAudio(const RecordingAudio&) = delete;
   RecordingAudio& operator=(const RecordingAudio&) = delete;
 
-  int devices = 1;                       // devices 1 to `devices` open
+  int devices = 1;                        // devices 1 to `devices` open
   std::set<std::string> unreadableFiles;  // createBuffer fails for these
   std::vector<int> opened;                // device numbers asked for
   int closes = 0;

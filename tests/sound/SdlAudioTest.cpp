@@ -23,8 +23,8 @@ TEST(SdlAudio, LevelsOnTheMixersScales) {
     int left;
     int right;
   };
-  for (const Case& c : {Case{0, 255, 255}, Case{-2223, 255, 20}, Case{2222, 20, 255}, Case{-10000, 255, 0},
-                        Case{20000, 0, 255}}) {
+  for (const Case& c :
+       {Case{0, 255, 255}, Case{-2223, 255, 20}, Case{2222, 20, 255}, Case{-10000, 255, 0}, Case{20000, 0, 255}}) {
     SCOPED_TRACE(c.pan);
     const SdlAudio::SideLevels levels = SdlAudio::MixerPan(c.pan);
     EXPECT_EQ(levels.left, c.left);

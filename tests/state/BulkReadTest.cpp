@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "support/RequestRecorder.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "support/LinkFailures.h"
+#include "support/RequestRecorder.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 
@@ -17,33 +17,30 @@ namespace {
 
 using test::ReadRequest;
 
-const std::vector<ReadRequest> kFsuipcRequests = {
-    {0x0264, 4352}, {0x07CC, 4}, {0x2EB0, 8}, {0x2EC0, 8}, {0x2EE0, 4}, {0x281C, 4},
-    {0x2E80, 4},    {0x2E88, 4}, {0x3BFA, 2}, {0x3100, 37}, {0x3C00, 256}};
+const std::vector<ReadRequest> kFsuipcRequests = {{0x0264, 4352}, {0x07CC, 4},  {0x2EB0, 8},  {0x2EC0, 8},
+                                                  {0x2EE0, 4},    {0x281C, 4},  {0x2E80, 4},  {0x2E88, 4},
+                                                  {0x3BFA, 2},    {0x3100, 37}, {0x3C00, 256}};
 
 std::vector<ReadRequest> XPlaneRequests() {
   std::vector<ReadRequest> requests = {
-      {0x0264, 2}, {0x0280, 1}, {0x0281, 1}, {0x028C, 1}, {0x029C, 1}, {0x02B8, 4}, {0x02BC, 4},
-      {0x02D4, 2}, {0x02D6, 2}, {0x0330, 2}, {0x034C, 2}, {0x034E, 2}, {0x0350, 2}, {0x0352, 2},
-      {0x0354, 2}, {0x0356, 2}, {0x0378, 2}, {0x0560, 4}, {0x0564, 4}, {0x0568, 4}, {0x056C, 4},
-      {0x0570, 4}, {0x0574, 4}, {0x0580, 4}, {0x0609, 1}, {0x07BC, 4}, {0x07C0, 4}, {0x07C4, 4},
-      {0x07C8, 4}, {0x07CC, 2}, {0x07D0, 4}, {0x07D4, 4}, {0x07D8, 4}, {0x07DC, 4}, {0x07E2, 2},
-      {0x07E4, 4}, {0x07E8, 4}, {0x07F2, 2}, {0x07FC, 4}, {0x0800, 4}, {0x0804, 4}, {0x0808, 4},
-      {0x080C, 4}, {0x0810, 4}, {0x0888, 1}};
+      {0x0264, 2}, {0x0280, 1}, {0x0281, 1}, {0x028C, 1}, {0x029C, 1}, {0x02B8, 4}, {0x02BC, 4}, {0x02D4, 2},
+      {0x02D6, 2}, {0x0330, 2}, {0x034C, 2}, {0x034E, 2}, {0x0350, 2}, {0x0352, 2}, {0x0354, 2}, {0x0356, 2},
+      {0x0378, 2}, {0x0560, 4}, {0x0564, 4}, {0x0568, 4}, {0x056C, 4}, {0x0570, 4}, {0x0574, 4}, {0x0580, 4},
+      {0x0609, 1}, {0x07BC, 4}, {0x07C0, 4}, {0x07C4, 4}, {0x07C8, 4}, {0x07CC, 2}, {0x07D0, 4}, {0x07D4, 4},
+      {0x07D8, 4}, {0x07DC, 4}, {0x07E2, 2}, {0x07E4, 4}, {0x07E8, 4}, {0x07F2, 2}, {0x07FC, 4}, {0x0800, 4},
+      {0x0804, 4}, {0x0808, 4}, {0x080C, 4}, {0x0810, 4}, {0x0888, 1}};
   for (std::uint32_t first : {0x0892u, 0x0894u, 0x08B2u}) {
     for (std::uint32_t engine = 0; engine < 4; ++engine) requests.push_back({first + 0x98 * engine, 2});
   }
-  const std::vector<ReadRequest> rest = {
-      {0x0AF8, 2}, {0x0BC4, 2}, {0x0BC6, 2}, {0x0BC8, 2}, {0x0BCC, 4}, {0x0BD0, 4}, {0x0BDC, 4},
-      {0x0BE8, 4}, {0x0C4E, 2}, {0x0C5E, 2}, {0x11C6, 2}, {0x2EB0, 8}, {0x2EC0, 8}, {0x2EE0, 4},
-      {0x281C, 4}, {0x2E80, 4}, {0x2E88, 4}, {0x3100, 37}};
+  const std::vector<ReadRequest> rest = {{0x0AF8, 2}, {0x0BC4, 2}, {0x0BC6, 2}, {0x0BC8, 2}, {0x0BCC, 4}, {0x0BD0, 4},
+                                         {0x0BDC, 4}, {0x0BE8, 4}, {0x0C4E, 2}, {0x0C5E, 2}, {0x11C6, 2}, {0x2EB0, 8},
+                                         {0x2EC0, 8}, {0x2EE0, 4}, {0x281C, 4}, {0x2E80, 4}, {0x2E88, 4}, {0x3100, 37}};
   requests.insert(requests.end(), rest.begin(), rest.end());
   return requests;
 }
 
 class BulkRead : public ::testing::Test {
  protected:
-
   void Connect(const char* mode, const char* scenario) {
     test::SimStandInOptions options;
     options.mode = mode;
@@ -76,7 +73,7 @@ TEST_F(BulkRead, FsuipcReadIsOneExchangeOfItsElevenRequests) {
   EXPECT_EQ(recorder->blocks[0].reads, kFsuipcRequests);
   EXPECT_EQ(recorder->blocks[0].bytes, 4863u);
 
-    EXPECT_EQ(link.SharedReadBuffer.size(), 4353u);
+  EXPECT_EQ(link.SharedReadBuffer.size(), 4353u);
   EXPECT_EQ(link.SharedReadBuffer[0], 0);
   EXPECT_EQ(SharedByte(0x034E), 0x45);
   EXPECT_EQ(SharedByte(0x0AEC), 2);

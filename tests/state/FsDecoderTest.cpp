@@ -54,41 +54,72 @@ void RunCases(const std::vector<FsCase>& cases, std::int16_t simVersion = kFsx) 
 
 TEST(FsDecoder, PositionAltitudeAndSpeeds) {
   RunCases({
-      {"latitude 0xFFFFFFFF is one unit south", {}, {{0x0564, 4, 0xFFFFFFFF}},
+      {"latitude 0xFFFFFFFF is one unit south",
+       {},
+       {{0x0564, 4, 0xFFFFFFFF}},
        [](const AircraftState& a) {
          EXPECT_LT(a.Latitude, 0.0f);
          EXPECT_FLOAT_EQ(a.Latitude, static_cast<float>(-1 / 111130.53125));
        }},
       {"latitude 0 is the equator", {}, {{0x0564, 4, 0}}, [](const AircraftState& a) { EXPECT_EQ(a.Latitude, 0.0f); }},
-      {"longitude just below 180 stays east", {}, {{0x056C, 4, 0x7FFFFFFF}},
+      {"longitude just below 180 stays east",
+       {},
+       {{0x056C, 4, 0x7FFFFFFF}},
        [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.Longitude, 180.0f); }},
-      {"longitude above 180 turns west", {}, {{0x056C, 4, 0x80000000}},
+      {"longitude above 180 turns west",
+       {},
+       {{0x056C, 4, 0x80000000}},
        [](const AircraftState& a) {
          EXPECT_GE(a.Longitude, -180.0f);
          EXPECT_FLOAT_EQ(a.Longitude, -180.0f);
        }},
-      {"longitude 270 is 90 west", {}, {{0x056C, 4, 0xC0000000}},
+      {"longitude 270 is 90 west",
+       {},
+       {{0x056C, 4, 0xC0000000}},
        [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.Longitude, -90.0f); }},
-      {"altitude 32768 m is high, not negative", {}, {{0x0574, 4, 32768}},
+      {"altitude 32768 m is high, not negative",
+       {},
+       {{0x0574, 4, 32768}},
        [](const AircraftState& a) { EXPECT_DOUBLE_EQ(a.AltitudeFeet, 32768 * 3.28115); }},
-      {"altitude -10 m", {}, {{0x0574, 4, 0xFFFFFFF6}},
+      {"altitude -10 m",
+       {},
+       {{0x0574, 4, 0xFFFFFFF6}},
        [](const AircraftState& a) { EXPECT_DOUBLE_EQ(a.AltitudeFeet, -32.8115); }},
-      {"altitude with half a metre", {}, {{0x0574, 4, 100}, {0x0570, 4, 0x80000000}},
+      {"altitude with half a metre",
+       {},
+       {{0x0574, 4, 100}, {0x0570, 4, 0x80000000}},
        [](const AircraftState& a) { EXPECT_DOUBLE_EQ(a.AltitudeFeet, 100.5 * 3.28115); }},
-      {"paused: no indicated airspeed, true airspeed as usual", {}, {{0x0264, 1, 1}, {0x02BC, 4, 250 * 128}, {0x02B8, 4, 260 * 128}},
+      {"paused: no indicated airspeed, true airspeed as usual",
+       {},
+       {{0x0264, 1, 1}, {0x02BC, 4, 250 * 128}, {0x02B8, 4, 260 * 128}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.SimPaused, 1);
          EXPECT_EQ(a.IndicatedAirspeed, 0.0f);
          EXPECT_EQ(a.TrueAirspeed, 260);
        }},
-      {"running: indicated airspeed in knots", {}, {{0x02BC, 4, 250 * 128 + 64}},
+      {"running: indicated airspeed in knots",
+       {},
+       {{0x02BC, 4, 250 * 128 + 64}},
        [](const AircraftState& a) { EXPECT_EQ(a.IndicatedAirspeed, 250.5f); }},
-      {"true airspeed 2.5 knots rounds to 2", {}, {{0x02B8, 4, 320}}, [](const AircraftState& a) { EXPECT_EQ(a.TrueAirspeed, 2); }},
-      {"true airspeed 3.5 knots rounds to 4", {}, {{0x02B8, 4, 448}}, [](const AircraftState& a) { EXPECT_EQ(a.TrueAirspeed, 4); }},
-      {"true airspeed beyond 16 bits keeps the last", {{0x02B8, 4, 100 * 128}}, {{0x02B8, 4, 40000u * 128}},
+      {"true airspeed 2.5 knots rounds to 2",
+       {},
+       {{0x02B8, 4, 320}},
+       [](const AircraftState& a) { EXPECT_EQ(a.TrueAirspeed, 2); }},
+      {"true airspeed 3.5 knots rounds to 4",
+       {},
+       {{0x02B8, 4, 448}},
+       [](const AircraftState& a) { EXPECT_EQ(a.TrueAirspeed, 4); }},
+      {"true airspeed beyond 16 bits keeps the last",
+       {{0x02B8, 4, 100 * 128}},
+       {{0x02B8, 4, 40000u * 128}},
        [](const AircraftState& a) { EXPECT_EQ(a.TrueAirspeed, 100); }},
-      {"true heading 90", {}, {{0x0580, 4, 0x40000000}}, [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.TrueHeading, 90.0f); }},
-      {"Mach and altimeter", {}, {{0x11C6, 2, 16384}, {0x0330, 2, 16212}},
+      {"true heading 90",
+       {},
+       {{0x0580, 4, 0x40000000}},
+       [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.TrueHeading, 90.0f); }},
+      {"Mach and altimeter",
+       {},
+       {{0x11C6, 2, 16384}, {0x0330, 2, 16212}},
        [](const AircraftState& a) {
          EXPECT_FLOAT_EQ(a.MachNumber, 0.8f);
          EXPECT_FLOAT_EQ(a.StateValues[14], 1013.25f);
@@ -122,14 +153,22 @@ TEST(FsDecoder, AircraftNameIsTheFileNameBeforeItsFirstPoint) {
 
 TEST(FsDecoder, Radios) {
   RunCases({
-      {"COM1 123.45", {}, {{0x034E, 1, 0x45}, {0x034F, 1, 0x23}},
+      {"COM1 123.45",
+       {},
+       {{0x034E, 1, 0x45}, {0x034F, 1, 0x23}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.Com1Frequency, 123.45f);
          EXPECT_EQ(a.RadioValues[1], 123.45f);
        }},
-      {"NAV1, NAV2, COM2 and the standbys", {},
-       {{0x0350, 2, 0x1010}, {0x0352, 2, 0x1795}, {0x3118, 2, 0x2155}, {0x311A, 2, 0x1800}, {0x311C, 2, 0x3005},
-        {0x311E, 2, 0x0850}, {0x3120, 2, 0x1790}},
+      {"NAV1, NAV2, COM2 and the standbys",
+       {},
+       {{0x0350, 2, 0x1010},
+        {0x0352, 2, 0x1795},
+        {0x3118, 2, 0x2155},
+        {0x311A, 2, 0x1800},
+        {0x311C, 2, 0x3005},
+        {0x311E, 2, 0x0850},
+        {0x3120, 2, 0x1790}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.Nav1Frequency, 110.10f);
          EXPECT_EQ(a.RadioValues[3], 117.95f);
@@ -140,22 +179,31 @@ TEST(FsDecoder, Radios) {
          EXPECT_EQ(a.Nav1StandbyFrequency, 108.50f);
          EXPECT_EQ(a.RadioValues[16], 117.90f);
        }},
-      {"ADF1 1234.5", {}, {{0x034C, 1, 0x34}, {0x034D, 1, 0x02}, {0x0356, 1, 0x05}, {0x0357, 1, 0x01}},
+      {"ADF1 1234.5",
+       {},
+       {{0x034C, 1, 0x34}, {0x034D, 1, 0x02}, {0x0356, 1, 0x05}, {0x0357, 1, 0x01}},
        [](const AircraftState& a) { EXPECT_EQ(a.RadioValues[4], 1234.5f); }},
-      {"ADF1 thousands byte beyond 16 bits counts as 0", {}, {{0x034C, 1, 0x34}, {0x034D, 1, 0x02}, {0x0357, 1, 33}},
+      {"ADF1 thousands byte beyond 16 bits counts as 0",
+       {},
+       {{0x034C, 1, 0x34}, {0x034D, 1, 0x02}, {0x0357, 1, 33}},
        [](const AircraftState& a) { EXPECT_EQ(a.RadioValues[4], 234.0f); }},
-      {"ADF2 with a failing thousands byte takes nothing from ADF1", {},
+      {"ADF2 with a failing thousands byte takes nothing from ADF1",
+       {},
        {{0x0357, 1, 0x01}, {0x02D4, 1, 0x50}, {0x02D5, 1, 0x03}, {0x02D7, 1, 40}, {0x02D6, 1, 2}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.RadioValues[4], 1000.0f);
          EXPECT_EQ(a.RadioValues[0], 350.2f);
        }},
-      {"transponder 7000 and VOR/DME 1", {}, {{0x0355, 1, 0x70}, {0x0354, 1, 0x00}, {0x0378, 2, 2}},
+      {"transponder 7000 and VOR/DME 1",
+       {},
+       {{0x0355, 1, 0x70}, {0x0354, 1, 0x00}, {0x0378, 2, 2}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.RadioValues[5], 7000.0f);
          EXPECT_EQ(a.RadioValues[9], 1.0f);
        }},
-      {"NAV course 360", {}, {{0x0C4E, 2, 360}, {0x0C5E, 2, 90}},
+      {"NAV course 360",
+       {},
+       {{0x0C4E, 2, 360}, {0x0C5E, 2, 90}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.NavRecords[1].Obs, 360);
          EXPECT_EQ(a.RadioValues[6], 360.0f);
@@ -166,24 +214,40 @@ TEST(FsDecoder, Radios) {
 
 TEST(FsDecoder, Autopilot) {
   RunCases({
-      {"vertical speed word 65435 is -100", {}, {{0x07F2, 2, 65435}},
+      {"vertical speed word 65435 is -100",
+       {},
+       {{0x07F2, 2, 65435}},
        [](const AircraftState& a) { EXPECT_EQ(a.AutopilotValues[18], -100.0f); }},
-      {"vertical speed word 32768 is -32767", {}, {{0x07F2, 2, 32768}},
+      {"vertical speed word 32768 is -32767",
+       {},
+       {{0x07F2, 2, 32768}},
        [](const AircraftState& a) { EXPECT_EQ(a.AutopilotValues[18], -32767.0f); }},
-      {"vertical speed word 1500 climbs", {}, {{0x07F2, 2, 1500}},
+      {"vertical speed word 1500 climbs",
+       {},
+       {{0x07F2, 2, 1500}},
        [](const AircraftState& a) { EXPECT_EQ(a.AutopilotValues[18], 1500.0f); }},
-      {"heading word 0x8000 is just above 180", {}, {{0x07CC, 2, 0x8000}},
+      {"heading word 0x8000 is just above 180",
+       {},
+       {{0x07CC, 2, 0x8000}},
        [](const AircraftState& a) {
          EXPECT_GT(a.AutopilotValues[15], 180.0f);
          EXPECT_FLOAT_EQ(a.AutopilotValues[15], 32768 / 182.0444f);
        }},
-      {"master word 40000 keeps the master of the read before", {{0x07BC, 2, 1}}, {{0x07BC, 2, 40000}},
+      {"master word 40000 keeps the master of the read before",
+       {{0x07BC, 2, 1}},
+       {{0x07BC, 2, 40000}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.ApMaster, 1);
          EXPECT_EQ(a.AutopilotValues[9], 1.0f);
        }},
-      {"holds and targets land in their elements", {},
-       {{0x07DC, 2, 1}, {0x07D0, 2, 1}, {0x07C8, 2, 1}, {0x0808, 2, 1}, {0x07D4, 4, 199753720}, {0x07E8, 2, 52400},
+      {"holds and targets land in their elements",
+       {},
+       {{0x07DC, 2, 1},
+        {0x07D0, 2, 1},
+        {0x07C8, 2, 1},
+        {0x0808, 2, 1},
+        {0x07D4, 4, 199753720},
+        {0x07E8, 2, 52400},
         {0x07E2, 2, 250}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.AutopilotValues[1], 1.0f);
@@ -292,7 +356,7 @@ TEST(FsDecoder, SelectedEngine) {
     std::uint8_t second;
     float selected;
   };
-  const std::vector<SelectionCase> cases = {{1, 0, 1}, {2, 0, 2}, {3, 0, 2}, {4, 0, 3}, {8, 0, 4},
+  const std::vector<SelectionCase> cases = {{1, 0, 1}, {2, 0, 2},    {3, 0, 2}, {4, 0, 3},    {8, 0, 4},
                                             {0, 0, 0}, {0xF0, 0, 0}, {2, 2, 3}, {200, 100, 2}};
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
@@ -340,19 +404,34 @@ TEST(FsDecoder, EngineCountDecidesWhichRecordsAreRefreshed) {
 
 TEST(FsDecoder, ControlsAndFuel) {
   RunCases({
-      {"parking brake word 7 sets the brake", {}, {{0x0BC8, 2, 7}}, [](const AircraftState& a) { EXPECT_EQ(a.StateValues[9], 1.0f); }},
-      {"flap, spoiler and gear levers", {}, {{0x0BDC, 2, 8191}, {0x0BD0, 2, 4800}, {0x0BE8, 2, 16383}, {0x0AF8, 1, 3}},
+      {"parking brake word 7 sets the brake",
+       {},
+       {{0x0BC8, 2, 7}},
+       [](const AircraftState& a) { EXPECT_EQ(a.StateValues[9], 1.0f); }},
+      {"flap, spoiler and gear levers",
+       {},
+       {{0x0BDC, 2, 8191}, {0x0BD0, 2, 4800}, {0x0BE8, 2, 16383}, {0x0AF8, 1, 3}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.StateValues[1], 8191.0f);
          EXPECT_EQ(a.StateValues[2], 4800.0f);
          EXPECT_EQ(a.StateValues[7], 16383.0f);
          EXPECT_EQ(a.TankSelectorValue, 3);
        }},
-      {"flap increment 0 is taken as it is", {}, {{0x3BFA, 2, 0}}, [](const AircraftState& a) { EXPECT_EQ(a.FlapIncrement, 0); }},
-      {"flap increment 4096", {}, {{0x3BFA, 2, 4096}}, [](const AircraftState& a) { EXPECT_EQ(a.FlapIncrement, 4096); }},
-      {"flap lever 40000 keeps the last", {{0x0BDC, 2, 100}}, {{0x0BDC, 2, 40000}},
+      {"flap increment 0 is taken as it is",
+       {},
+       {{0x3BFA, 2, 0}},
+       [](const AircraftState& a) { EXPECT_EQ(a.FlapIncrement, 0); }},
+      {"flap increment 4096",
+       {},
+       {{0x3BFA, 2, 4096}},
+       [](const AircraftState& a) { EXPECT_EQ(a.FlapIncrement, 4096); }},
+      {"flap lever 40000 keeps the last",
+       {{0x0BDC, 2, 100}},
+       {{0x0BDC, 2, 40000}},
        [](const AircraftState& a) { EXPECT_EQ(a.StateValues[1], 100.0f); }},
-      {"switch values beyond 16 bits keep the last", {{0x281C, 4, 1}, {0x2EE0, 4, 1}}, {{0x281C, 4, 70000}, {0x2E80, 4, 1}},
+      {"switch values beyond 16 bits keep the last",
+       {{0x281C, 4, 1}, {0x2EE0, 4, 1}},
+       {{0x281C, 4, 70000}, {0x2E80, 4, 1}},
        [](const AircraftState& a) {
          EXPECT_EQ(a.BatterySwitch, 1);
          EXPECT_EQ(a.AvionicsSwitch, 1);
@@ -372,8 +451,8 @@ TEST(FsDecoder, TrimsComeFromTheBlockDoubles) {
 }
 
 TEST(FsDecoder, SimulatorsBelowTheModernVersion) {
-  const std::vector<Poke> radios = {{0x3118, 2, 0x2155}, {0x311A, 2, 0x1800}, {0x311C, 2, 0x3005},
-                                    {0x311E, 2, 0x0850}, {0x3120, 2, 0x1790}};
+  const std::vector<Poke> radios = {
+      {0x3118, 2, 0x2155}, {0x311A, 2, 0x1800}, {0x311C, 2, 0x3005}, {0x311E, 2, 0x0850}, {0x3120, 2, 0x1790}};
   RunCases(
       {
           {"no COM2 and no standbys", radios, radios,
@@ -384,11 +463,21 @@ TEST(FsDecoder, SimulatorsBelowTheModernVersion) {
              EXPECT_EQ(a.Nav1StandbyFrequency, 0.0f);
              EXPECT_EQ(a.RadioValues[16], 0.0f);
            }},
-          {"altitude from the signed word alone", {}, {{0x0574, 4, 0x0001FFF6}, {0x0570, 4, 0x80000000}},
+          {"altitude from the signed word alone",
+           {},
+           {{0x0574, 4, 0x0001FFF6}, {0x0570, 4, 0x80000000}},
            [](const AircraftState& a) { EXPECT_DOUBLE_EQ(a.AltitudeFeet, -32.8115); }},
-          {"flap lever 65535 is -1", {}, {{0x0BDC, 2, 65535}}, [](const AircraftState& a) { EXPECT_EQ(a.FlapLever, -1); }},
-          {"flap lever 16384 stays", {}, {{0x0BDC, 2, 16384}}, [](const AircraftState& a) { EXPECT_EQ(a.FlapLever, 16384); }},
-          {"flap lever 20000 keeps the last", {{0x0BDC, 2, 300}}, {{0x0BDC, 2, 20000}},
+          {"flap lever 65535 is -1",
+           {},
+           {{0x0BDC, 2, 65535}},
+           [](const AircraftState& a) { EXPECT_EQ(a.FlapLever, -1); }},
+          {"flap lever 16384 stays",
+           {},
+           {{0x0BDC, 2, 16384}},
+           [](const AircraftState& a) { EXPECT_EQ(a.FlapLever, 16384); }},
+          {"flap lever 20000 keeps the last",
+           {{0x0BDC, 2, 300}},
+           {{0x0BDC, 2, 20000}},
            [](const AircraftState& a) { EXPECT_EQ(a.StateValues[1], 300.0f); }},
       },
       kFs98);

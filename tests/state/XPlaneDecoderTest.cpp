@@ -59,7 +59,9 @@ std::int16_t Word(std::uint16_t bits) { return static_cast<std::int16_t>(bits); 
 
 TEST(XPlaneDecoder, RadiosFromBcdWords) {
   RunCases({
-      {"COM1 0x2345 is 123.45", {}, [](XPlaneRead& r) { r.slots.Com1 = 0x2345; },
+      {"COM1 0x2345 is 123.45",
+       {},
+       [](XPlaneRead& r) { r.slots.Com1 = 0x2345; },
        [](const AircraftState& a) {
          EXPECT_EQ(a.Com1Frequency, 123.45f);
          EXPECT_EQ(a.RadioValues[1], 123.45f);
@@ -70,21 +72,26 @@ TEST(XPlaneDecoder, RadiosFromBcdWords) {
          EXPECT_EQ(a.Com1Frequency, 123.45f);
          EXPECT_EQ(a.RadioValues[1], 123.45f);
        }},
-      {"ADF1 0x0345 with extension 0x0102 is 1345.2", {},
+      {"ADF1 0x0345 with extension 0x0102 is 1345.2",
+       {},
        [](XPlaneRead& r) {
          r.slots.Adf1Main = 0x0345;
          r.slots.Adf1Extension = 0x0102;
        },
        [](const AircraftState& a) { EXPECT_EQ(a.RadioValues[4], 1345.2f); }},
-      {"ADF1 without extension", {}, [](XPlaneRead& r) { r.slots.Adf1Main = 0x0345; },
+      {"ADF1 without extension",
+       {},
+       [](XPlaneRead& r) { r.slots.Adf1Main = 0x0345; },
        [](const AircraftState& a) { EXPECT_EQ(a.RadioValues[4], 345.0f); }},
-      {"ADF2 with an unreadable extension counts it as 0", {},
+      {"ADF2 with an unreadable extension counts it as 0",
+       {},
        [](XPlaneRead& r) {
          r.slots.Adf2Main = 0x0350;
          r.slots.Adf2Extension = 0x01A0;
        },
        [](const AircraftState& a) { EXPECT_EQ(a.RadioValues[0], 350.0f); }},
-      {"NAV, transponder, VOR/DME, COM2 from the 0x3100 bytes", {},
+      {"NAV, transponder, VOR/DME, COM2 from the 0x3100 bytes",
+       {},
        [](XPlaneRead& r) {
          r.slots.Nav1 = 0x1010;
          r.slots.Nav2 = Word(0x9999);
@@ -105,39 +112,46 @@ TEST(XPlaneDecoder, RadiosFromBcdWords) {
 }
 
 TEST(XPlaneDecoder, SimulatorsBelowTheModernVersionHaveNoCom2OrStandbys) {
-  RunCases(
-      {{"no COM2 and no standbys",
-        [](XPlaneRead& r) { r.memory.put({{0x3118, 2, 0x2155}, {0x311A, 2, 0x1800}, {0x311E, 2, 0x0850}}); },
-        [](XPlaneRead&) {},
-        [](const AircraftState& a) {
-          EXPECT_EQ(a.RadioValues[8], 0.0f);
-          EXPECT_EQ(a.RadioValues[13], 0.0f);
-          EXPECT_EQ(a.RadioValues[14], 0.0f);
-          EXPECT_EQ(a.RadioValues[15], 0.0f);
-        }}},
-      1);
+  RunCases({{"no COM2 and no standbys",
+             [](XPlaneRead& r) {
+               r.memory.put({{0x3118, 2, 0x2155}, {0x311A, 2, 0x1800}, {0x311E, 2, 0x0850}});
+             },
+             [](XPlaneRead&) {},
+             [](const AircraftState& a) {
+               EXPECT_EQ(a.RadioValues[8], 0.0f);
+               EXPECT_EQ(a.RadioValues[13], 0.0f);
+               EXPECT_EQ(a.RadioValues[14], 0.0f);
+               EXPECT_EQ(a.RadioValues[15], 0.0f);
+             }}},
+           1);
 }
 
 TEST(XPlaneDecoder, PositionHeadingAndSpeeds) {
   RunCases({
-      {"heading 270 comes out as -90", {}, [](XPlaneRead& r) { r.slots.TrueHeading = static_cast<std::int32_t>(0xC0000000); },
+      {"heading 270 comes out as -90",
+       {},
+       [](XPlaneRead& r) { r.slots.TrueHeading = static_cast<std::int32_t>(0xC0000000); },
        [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.TrueHeading, -90.0f); }},
-      {"latitude halves with the low half's top bit set", {},
+      {"latitude halves with the low half's top bit set",
+       {},
        [](XPlaneRead& r) {
          r.slots.LatitudeHigh = 1000;
          r.slots.LatitudeLow = static_cast<std::int32_t>(0x80000000);
        },
        [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.Latitude, static_cast<float>(1000.5 / 111130.53125)); }},
-      {"western longitude is negative", {},
+      {"western longitude is negative",
+       {},
        [](XPlaneRead& r) { r.slots.LongitudeHigh = static_cast<std::int32_t>(0xC0000000); },
        [](const AircraftState& a) { EXPECT_FLOAT_EQ(a.Longitude, -90.0f); }},
-      {"altitude in feet by 3.28275", {},
+      {"altitude in feet by 3.28275",
+       {},
        [](XPlaneRead& r) {
          r.slots.AltitudeHigh = -10;
          r.slots.AltitudeLow = static_cast<std::int32_t>(0x80000000);
        },
        [](const AircraftState& a) { EXPECT_DOUBLE_EQ(a.AltitudeFeet, -9.5 * 3.28275); }},
-      {"paused: no indicated airspeed", {},
+      {"paused: no indicated airspeed",
+       {},
        [](XPlaneRead& r) {
          r.slots.PauseFlag = 1;
          r.slots.IndicatedAirspeed = 250 * 128;
@@ -148,9 +162,12 @@ TEST(XPlaneDecoder, PositionHeadingAndSpeeds) {
          EXPECT_EQ(a.IndicatedAirspeed, 0.0f);
          EXPECT_EQ(a.TrueAirspeed, 4);
        }},
-      {"a pause value above 32767 keeps the last", {}, [](XPlaneRead& r) { r.slots.PauseFlag = 65535; },
+      {"a pause value above 32767 keeps the last",
+       {},
+       [](XPlaneRead& r) { r.slots.PauseFlag = 65535; },
        [](const AircraftState& a) { EXPECT_EQ(a.SimPaused, 0); }},
-      {"Mach, altimeter, trims", {},
+      {"Mach, altimeter, trims",
+       {},
        [](XPlaneRead& r) {
          r.slots.Mach = 16384;
          r.slots.Altimeter = 16212;
@@ -166,7 +183,9 @@ TEST(XPlaneDecoder, PositionHeadingAndSpeeds) {
 
 TEST(XPlaneDecoder, Autopilot) {
   RunCases({
-      {"heading word 0xC000 is about -90", {}, [](XPlaneRead& r) { r.slots.ApHeading = Word(0xC000); },
+      {"heading word 0xC000 is about -90",
+       {},
+       [](XPlaneRead& r) { r.slots.ApHeading = Word(0xC000); },
        [](const AircraftState& a) { EXPECT_NEAR(a.AutopilotValues[15], -90.0f, 0.001f); }},
       {"a hold of 65536 keeps the last", [](XPlaneRead& r) { r.slots.ApAltitudeHold = 1; },
        [](XPlaneRead& r) { r.slots.ApAltitudeHold = 65536; },
@@ -174,7 +193,8 @@ TEST(XPlaneDecoder, Autopilot) {
          EXPECT_EQ(a.ApAltitudeHold, 1);
          EXPECT_EQ(a.AutopilotValues[2], 1.0f);
        }},
-      {"targets", {},
+      {"targets",
+       {},
        [](XPlaneRead& r) {
          r.slots.ApVerticalSpeed = -700;
          r.slots.ApAirspeed = 250;

@@ -28,9 +28,8 @@ class SendCounter final : public ForwardingIpcSystem {
  public:
   int sends = 0;
 
-  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message,
-                                           std::uint64_t wParam, std::int64_t lParam,
-                                           std::uint32_t timeoutMs) override {
+  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                           std::int64_t lParam, std::uint32_t timeoutMs) override {
     ++sends;
     return ForwardingIpcSystem::sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
   }

@@ -28,9 +28,8 @@ class ForwardingIpcSystem : public platform::IpcSystem {
   std::uint8_t* mapView(platform::MappingHandle mapping) override { return next_.mapView(mapping); }
   void unmapView(std::uint8_t* view) override { next_.unmapView(view); }
   void closeMapping(platform::MappingHandle mapping) override { next_.closeMapping(mapping); }
-  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message,
-                                           std::uint64_t wParam, std::int64_t lParam,
-                                           std::uint32_t timeoutMs) override {
+  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                           std::int64_t lParam, std::uint32_t timeoutMs) override {
     return next_.sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
   }
 

@@ -12,11 +12,11 @@
 #include "app/Application.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "windows/MainWindow.h"
 #include "support/QtApp.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "windows/MainWindow.h"
 
 namespace veltrim::test {
 

@@ -32,9 +32,8 @@ class RequestRecorder final : public ForwardingIpcSystem {
     if (view == view_) view_ = nullptr;
     ForwardingIpcSystem::unmapView(view);
   }
-  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message,
-                                           std::uint64_t wParam, std::int64_t lParam,
-                                           std::uint32_t timeoutMs) override {
+  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                           std::int64_t lParam, std::uint32_t timeoutMs) override {
     if (view_ != nullptr) blocks.push_back(readBlock());
     return ForwardingIpcSystem::sendMessageTimeout(window, message, wParam, lParam, timeoutMs);
   }

@@ -31,19 +31,37 @@
 namespace veltrim::test {
 
 struct SimStandInOptions {
-  std::string mode = "fsuipc";                  // "fsuipc", "wideclient" or "xpuipc"
-  std::optional<int> sim;                       // the simulator number (default 8)
-  std::optional<std::uint32_t> simWord;         // the whole simulator word instead
-  std::optional<std::uint32_t> moduleVersion;   // default 0x49740002
-  std::string scenario;                         // a path, or a file name in kScenarioDir
+  std::string mode = "fsuipc";                 // "fsuipc", "wideclient" or "xpuipc"
+  std::optional<int> sim;                      // the simulator number (default 8)
+  std::optional<std::uint32_t> simWord;        // the whole simulator word instead
+  std::optional<std::uint32_t> moduleVersion;  // default 0x49740002
+  std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
 
-  SimStandInOptions& withMode(std::string value) { mode = std::move(value); return *this; }
-  SimStandInOptions& withSim(int value) { sim = value; return *this; }
-  SimStandInOptions& withSimWord(std::uint32_t value) { simWord = value; return *this; }
-  SimStandInOptions& withModuleVersion(std::uint32_t value) { moduleVersion = value; return *this; }
-  SimStandInOptions& withScenario(std::string value) { scenario = std::move(value); return *this; }
-  SimStandInOptions& withArgument(std::string value) { extraArguments.push_back(std::move(value)); return *this; }
+  SimStandInOptions& withMode(std::string value) {
+    mode = std::move(value);
+    return *this;
+  }
+  SimStandInOptions& withSim(int value) {
+    sim = value;
+    return *this;
+  }
+  SimStandInOptions& withSimWord(std::uint32_t value) {
+    simWord = value;
+    return *this;
+  }
+  SimStandInOptions& withModuleVersion(std::uint32_t value) {
+    moduleVersion = value;
+    return *this;
+  }
+  SimStandInOptions& withScenario(std::string value) {
+    scenario = std::move(value);
+    return *this;
+  }
+  SimStandInOptions& withArgument(std::string value) {
+    extraArguments.push_back(std::move(value));
+    return *this;
+  }
 };
 
 // One write a client made, as the stand-in's journal shows it.

@@ -82,9 +82,9 @@ TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
 // The cap keeps every polling time that the box accepts one that the settings
 // file can carry to the next start.
 TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
-  for (const auto& [typed, shown] : {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"},
-                                     std::pair{"", "0"}, std::pair{"35", "35"}, std::pair{"32767", "32767"},
-                                     std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
+  for (const auto& [typed, shown] :
+       {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"}, std::pair{"", "0"}, std::pair{"35", "35"},
+        std::pair{"32767", "32767"}, std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
     SCOPED_TRACE(typed);
     form->txtPoll->setText("7");
     form->txtPoll->setText(typed);
@@ -146,7 +146,6 @@ TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingP
   about->cmdOK->click();
   EXPECT_FALSE(about->isVisible());
 }
-
 
 }  // namespace
 }  // namespace veltrim::windows

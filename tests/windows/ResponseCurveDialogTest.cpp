@@ -18,7 +18,6 @@ struct WithQtApplication {
 
 class ResponseCurveDialogTest : public testing::Test, private WithQtApplication {
  protected:
-
   // The editor opened on axis 2 of the stick with that axis's curve.
   windows::ResponseCurveDialog& open(const joystick::AxisCurve& curve, std::int16_t input = 16383) {
     stick.Axes[2].Curve = curve;

@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-#include "windows/SelectComboIndex.h"
 #include "support/QtApp.h"
+#include "windows/SelectComboIndex.h"
 
 namespace veltrim::windows {
 namespace {

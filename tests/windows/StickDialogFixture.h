@@ -2,13 +2,13 @@
 // One stick on a scripted controller, loaded from a stick file in a private
 // cockpit folder, with its setup dialog built over small assignment lists; and
 // the user's ways with the dialogs' controls (Qt Test key and mouse events).
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -46,14 +46,16 @@ inline windows::AssignmentLists SmallAssignmentLists() {
 
 // A stick file: axes X, Y, Z, R with functions 13, 49, 20, 0 and the identity
 // curve, buttons 1 to 4 as given, coded buttons 5 to 15 with 84.
-inline std::string StickFileText(const std::string& buttonLines = "Button-1,84,0,1\r\nButton-2,64,0,1\r\n"
-                                                                   "Button-3,46,0,1\r\nButton-4,107,0,1\r\n",
+inline std::string StickFileText(const std::string& buttonLines =
+                                     "Button-1,84,0,1\r\nButton-2,64,0,1\r\n"
+                                     "Button-3,46,0,1\r\nButton-4,107,0,1\r\n",
                                  const std::string& axisMode = "0") {
   std::string text;
   const char* labels[] = {"X-Axis", "Y-Axis", "Z-Axis", "R-Axis"};
   const int functions[] = {13, 49, 20, 0};
   for (int a = 0; a < 4; ++a) {
-    text += std::string(labels[a]) + ", " + std::to_string(functions[a]) + ",0,0," + axisMode + ",1,0,33,66,1,1,1,0\r\n";
+    text +=
+        std::string(labels[a]) + ", " + std::to_string(functions[a]) + ",0,0," + axisMode + ",1,0,33,66,1,1,1,0\r\n";
   }
   text += buttonLines;
   for (int k = 5; k <= 15; ++k) text += "Button-" + std::to_string(k) + ",84\r\n";

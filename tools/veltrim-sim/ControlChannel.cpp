@@ -64,15 +64,13 @@ void ControlChannel::serve(int fd) {
     }
     connection->pending.append(buffer, static_cast<std::size_t>(got));
   }
-  for (auto end = connection->pending.find('\n'); end != std::string::npos;
-       end = connection->pending.find('\n')) {
+  for (auto end = connection->pending.find('\n'); end != std::string::npos; end = connection->pending.find('\n')) {
     const std::string command = connection->pending.substr(0, end);
     connection->pending.erase(0, end + 1);
     const std::string answer = executor_(command) + "\n";
     // Answers are short and the peer waits for them; a peer that does not read
     // is dropped rather than waited for.
-    if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-        static_cast<ssize_t>(answer.size())) {
+    if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(answer.size())) {
       drop(fd);
       return;
     }

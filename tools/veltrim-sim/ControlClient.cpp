@@ -34,8 +34,8 @@ class Descriptor {
 
 }  // namespace
 
-std::optional<std::string> SendControlCommand(const std::string& path, std::string_view command,
-                                              int timeoutMs, std::string& error) {
+std::optional<std::string> SendControlCommand(const std::string& path, std::string_view command, int timeoutMs,
+                                              std::string& error) {
   sockaddr_un address{};
   if (path.size() >= sizeof address.sun_path) {
     error = "control socket path too long: " + path;
@@ -48,8 +48,7 @@ std::optional<std::string> SendControlCommand(const std::string& path, std::stri
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const Descriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socketFd.get() < 0 ||
-      connect(socketFd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (socketFd.get() < 0 || connect(socketFd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     error = "cannot reach " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }

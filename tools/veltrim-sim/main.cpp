@@ -16,9 +16,9 @@
 #include "Scenario.h"
 #include "SimModule.h"
 #include "SimOptions.h"
-#include "platform/module/IpcServer.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UnixIpcSystem.h"
+#include "platform/module/IpcServer.h"
 
 namespace {
 

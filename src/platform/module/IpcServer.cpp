@@ -306,8 +306,8 @@ bool IpcServer::serveClient(Client& client) {
 void IpcServer::adoptMemory(Client& client, Atom atom, int fd) {
   const std::size_t size = sealedMemorySize(fd);
   const std::string name = atomName(atom);
-  void* address = size == 0 || name.empty() ? MAP_FAILED
-                                            : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* address =
+      size == 0 || name.empty() ? MAP_FAILED : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   close(fd);
   if (address == MAP_FAILED) return;
   const Memory fresh{name, static_cast<std::uint8_t*>(address), size};

@@ -37,7 +37,7 @@ class IpcServer {
     std::uint32_t message;
     std::uint64_t wParam;
     std::int64_t lParam;
-    std::size_t window;   // index of the window in the order of createWindow
+    std::size_t window;    // index of the window in the order of createWindow
     std::uint64_t client;  // the connection it came on, for memoryForAtom
   };
   enum class Disposition {

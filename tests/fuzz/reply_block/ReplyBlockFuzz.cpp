@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < reads; ++i) {
     const auto offset = input.ConsumeIntegral<std::uint16_t>();
     destinations.emplace_back(input.ConsumeIntegralInRange<std::size_t>(0, 64));
-    link.IpcQueueRead(offset, static_cast<std::int32_t>(destinations.back().size()), destinations.back().data(),
-                      result, ok);
+    link.IpcQueueRead(offset, static_cast<std::int32_t>(destinations.back().size()), destinations.back().data(), result,
+                      ok);
   }
   const std::vector<std::uint8_t> reply = input.ConsumeRemainingBytes<std::uint8_t>();
   module.reply = &reply;

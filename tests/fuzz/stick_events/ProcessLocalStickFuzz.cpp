@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fatal = true;
     }
     if (readable == 0 && (targets.effects.writes != 0 || fatal)) std::abort();  // carried out from nothing
-    if (targets.link.HasQueuedRequests()) std::abort();                        // left behind for another exchange
+    if (targets.link.HasQueuedRequests()) std::abort();                         // left behind for another exchange
   }
   return 0;
 }
