@@ -48,7 +48,6 @@ class EngineStartSound {
   SoundPlayer& Player();
   // Releases the player (Exit); a later use makes a fresh one.
   void ReleasePlayer() { player_.reset(); }
-  bool HasPlayer() const { return player_ != nullptr; }
 
   EngineStartSounds& Sounds() { return sounds_; }
 

@@ -340,12 +340,6 @@ void MainWindow::SetTabs() {
   setTabOrder(cmdStick, cboStick);
 }
 
-std::string MainWindow::GetNext(std::string& cfgline, const std::string& sep) { return base::GetNext(cfgline, sep); }
-
-std::string MainWindow::GetNextOrEmpty(std::string& cfgline, const std::string& sep) {
-  return base::GetNextOrEmpty(cfgline, sep);
-}
-
 // ---- Event handlers -------------------------------------------------------
 
 void MainWindow::chkLog_Click() { base::LoggingEnabled = loggingCheck->isChecked() ? 1 : 0; }

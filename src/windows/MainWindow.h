@@ -66,10 +66,6 @@ class MainWindow final : public QMainWindow, public base::StatusSink, public tra
   void SetStatusText(int id, const std::string& text) override;
   void SetTabs();
 
-  // Cut the next field off a line at a separator.
-  static std::string GetNext(std::string& cfgline, const std::string& sep);
-  static std::string GetNextOrEmpty(std::string& cfgline, const std::string& sep);
-
   // Event handlers.
   void cmdExit4_Click();
   void chkLog_Click();
