@@ -1,8 +1,11 @@
 #include "platform/CurlHttpClient.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netdb.h>
 
 #include <memory>
+#include <optional>
 
 namespace veltrim::platform {
 namespace {
@@ -32,6 +35,46 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct TextDeleter {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+// The part of url that curl returns for what, empty when it has none.
+std::string urlPart(CURLU* url, CURLUPart what, unsigned int flags = 0) {
+  char* raw = nullptr;
+  if (curl_url_get(url, what, &raw, flags) != CURLUE_OK) return {};
+  const std::unique_ptr<char, TextDeleter> text(raw);
+  return text.get();
+}
+
+// The address of a host named in url, looked up here on the calling thread, as
+// the "host:port:address" entry curl takes instead of a lookup of its own (which
+// would run on a thread of libcurl's). No entry for a numeric host; nullopt when
+// the name cannot be resolved.
+std::optional<std::string> resolvedEntry(const std::string& address, std::string& failure) {
+  const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::string();
+  const std::string host = urlPart(url.get(), CURLUPART_HOST);
+  const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  in_addr numeric{};
+  if (host.empty() || inet_pton(AF_INET, host.c_str(), &numeric) == 1) return std::string();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    failure = "Could not resolve host: " + host;
+    return std::nullopt;
+  }
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  freeaddrinfo(found);
+  return host + ":" + port + ":" + text;
+}
+
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -44,6 +87,10 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
     reply.failure = "the HTTP library could not start a request";
     return reply;
   }
+  const std::optional<std::string> resolved = resolvedEntry(request.url, reply.failure);
+  if (!resolved) return reply;
+  std::unique_ptr<curl_slist, ListDeleter> resolve;
+  if (!resolved->empty()) resolve.reset(curl_slist_append(nullptr, resolved->c_str()));
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const auto& [name, value] : request.headers) {
     const std::string line = name + ": " + value;
@@ -57,6 +104,7 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.resolveMs + limits.connectMs));
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,

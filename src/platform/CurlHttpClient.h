@@ -11,7 +11,9 @@ namespace veltrim::platform {
 //   resolve + connect               -> the connect time-out (it covers the lookup)
 //   receive                         -> a stall limit: less than 1 byte/s for that long
 //   resolve + connect + send + receive -> the time-out of the whole transfer
-// Replies are taken up to kMaxReplyBytes; a longer one counts as no reply.
+// A host given by name is looked up on the calling thread before the transfer, so
+// libcurl starts no resolver thread of its own. Replies are taken up to
+// kMaxReplyBytes; a longer one counts as no reply.
 class CurlHttpClient final : public HttpClient {
  public:
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;

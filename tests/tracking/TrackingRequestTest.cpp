@@ -50,6 +50,14 @@ TEST_F(TrackingRequestTest, TheStandInGetsTheQueryAndItsListIsApplied) {
   EXPECT_EQ(sim.journal()[0].offset, kLatitude);
 }
 
+TEST_F(TrackingRequestTest, AHostGivenByNameIsReached) {
+  test::TrackStandIn track(kLatitudeCommand);
+  const std::string port = track.hostSetting().substr(track.hostSetting().find(':'));
+  EXPECT_TRUE(Send("http://localhost" + port + "/public/flightdata", "?plane=x")) << sim.status.last(2);
+  EXPECT_EQ(track.queries().size(), 1u);
+  EXPECT_EQ(sim.journal().size(), 1u);
+}
+
 TEST_F(TrackingRequestTest, TheReplyBodyCountsWhateverTheHttpStatus) {
   test::TrackStandIn track(kLatitudeCommand, 500);
   EXPECT_TRUE(Send(track.url(), "?plane=x"));
