@@ -281,18 +281,22 @@ void ModuleLink::IpcClose() {
   }
 }
 
+bool ModuleLink::CanQueue(std::int32_t size, std::uint32_t headerBytes, std::int32_t& result) const {
+  if (m_pView == nullptr) {
+    result = IPC_NOTOPEN;
+    return false;
+  }
+  if (size < 0 || QueuedBytes() + static_cast<std::uint32_t>(size) + headerBytes + kEndMarkBytes > kRequestBlockLimit) {
+    result = IPC_SIZE;
+    return false;
+  }
+  return true;
+}
+
 void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination, std::int32_t& result,
                               bool& ok) {
   ok = false;
-  if (m_pView == nullptr) {
-    result = IPC_NOTOPEN;
-    return;
-  }
-  if (size < 0 ||
-      QueuedBytes() + static_cast<std::uint32_t>(size) + kReadHeaderBytes + kEndMarkBytes > kRequestBlockLimit) {
-    result = IPC_SIZE;
-    return;
-  }
+  if (!CanQueue(size, kReadHeaderBytes, result)) return;
   const auto bytes = static_cast<std::uint32_t>(size);
   // The destination field carries the read's place in the queue (from 1); the
   // addresses themselves stay on this side.
@@ -311,15 +315,7 @@ void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* dest
 void ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source, std::int32_t& result,
                                bool& ok) {
   ok = false;
-  if (m_pView == nullptr) {
-    result = IPC_NOTOPEN;
-    return;
-  }
-  if (size < 0 ||
-      QueuedBytes() + static_cast<std::uint32_t>(size) + kWriteHeaderBytes + kEndMarkBytes > kRequestBlockLimit) {
-    result = IPC_SIZE;
-    return;
-  }
+  if (!CanQueue(size, kWriteHeaderBytes, result)) return;
   const auto bytes = static_cast<std::uint32_t>(size);
   putLong(m_pNext, kWriteRecordId);
   putLong(m_pNext + 4, static_cast<std::uint32_t>(offset));

@@ -129,6 +129,9 @@ class ModuleLink {
   bool IpcOpen(std::int32_t requiredSimulator, std::int32_t& result);
   void IpcClose();
   void IpcReset();
+  // True when the link is open and a record of size bytes after its header still
+  // fits the block before the end mark; otherwise result says why not.
+  bool CanQueue(std::int32_t size, std::uint32_t headerBytes, std::int32_t& result) const;
   std::uint32_t QueuedBytes() const { return static_cast<std::uint32_t>(m_pNext - m_pView); }
   bool CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads);
   // width: how many bytes the value has; a larger size is refused.
