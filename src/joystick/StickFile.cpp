@@ -1,8 +1,6 @@
 #include "joystick/StickFile.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -11,6 +9,7 @@
 
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
+#include "platform/FileReplace.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -220,23 +219,7 @@ StickAssignment ReadStickFile(const std::string& path) {
 }
 
 bool WriteStickFile(const std::string& path, const StickAssignment& assignment) {
-  // Written beside the file and moved over it, so a failed write leaves the old
-  // content whole and a shorter text leaves nothing of the old one behind.
-  const std::string text = FormatStickFile(assignment);
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
+  return platform::ReplaceFileContent(path, FormatStickFile(assignment));
 }
 
 }  // namespace veltrim::joystick

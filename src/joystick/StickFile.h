@@ -37,8 +37,9 @@ std::string FormatStickFile(const StickAssignment& assignment);
 
 // Reads the file at path; StickFileError also when it cannot be opened.
 StickAssignment ReadStickFile(const std::string& path);
-// Replaces the whole content of the file at path with FormatStickFile's text.
-// False when it cannot be written; the old content then stays whole.
+// Replaces the whole content of the file at path with FormatStickFile's text, as
+// platform::ReplaceFileContent does (a stick file that is a link stays one). False
+// when it cannot be written; the old content then stays whole.
 bool WriteStickFile(const std::string& path, const StickAssignment& assignment);
 
 }  // namespace veltrim::joystick

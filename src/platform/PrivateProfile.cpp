@@ -1,18 +1,14 @@
 #include "platform/PrivateProfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
+
+#include "platform/FileReplace.h"
 
 namespace veltrim::platform {
 namespace {
@@ -123,62 +119,12 @@ void insertLine(std::vector<Line>& lines, std::size_t at, std::string text) {
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::string(kLineEnd)});
 }
 
-// The file a write replaces: file itself, or the file its symbolic links lead to
-// (the links stay as they are).
-std::filesystem::path replacedFile(const std::string& file) {
-  namespace fs = std::filesystem;
-  constexpr int kMaxLinks = 40;
-  fs::path path = file;
-  std::error_code error;
-  for (int hop = 0; hop < kMaxLinks && fs::is_symlink(path, error); ++hop) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
-
-bool writeAllOf(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
-// The mode a replacement gets: the old file's, or what a new file would get.
-mode_t replacementMode(const std::string& target) {
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Written to a temporary file beside the old one and renamed over it, so that a
-// failed write (a full disk) or a kill on the way leaves the old file whole.
+// The whole file at once, so that a failed write (a full disk) or a kill on the
+// way leaves the old file whole.
 bool writeWhole(const std::string& file, const std::vector<Line>& lines) {
   std::string text;
   for (const Line& line : lines) text += line.text + line.end;
-  const std::string target = replacedFile(file).string();
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = fchmod(fd, replacementMode(target)) == 0 && writeAllOf(fd, text) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  const std::string folder = std::filesystem::path(target).parent_path().string();
-  const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    fsync(folderFd);  // the rename itself reaches the disk
-    close(folderFd);
-  }
-  return true;
+  return ReplaceFileContent(file, text);
 }
 
 }  // namespace

@@ -185,6 +185,45 @@ TEST(StickFileTest, AShorterRewriteLeavesNothingOfTheOldFile) {
   EXPECT_THROW(ReadStickFile(folder.path() + "/missing/stick0.cfg"), StickFileError);
 }
 
+// The stick text goes to a temporary file of a fresh name: a link planted under
+// the old fixed name "stick0.cfg.new" used to be written through into its target,
+// and then renamed over the stick file.
+TEST(StickFileTest, ALinkPlantedBesideTheFileIsNotWrittenThrough) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder.path() + "/stick");
+  const std::string path = StickFilePath(folder.path() + "/", 0);
+  const StickAssignment stick = ParseStickFile(fileWith("X-Axis, 13,0,0"));
+  test::TempFolder::write(path, "old");
+  const std::string victim = folder.file("victim.txt");
+  test::TempFolder::write(victim, "not the stick's");
+  std::filesystem::create_symlink(victim, path + ".new");
+
+  ASSERT_TRUE(WriteStickFile(path, stick));
+  EXPECT_EQ(test::TempFolder::read(victim), "not the stick's");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(test::TempFolder::read(path), FormatStickFile(stick));
+  EXPECT_TRUE(std::filesystem::is_symlink(path + ".new"));  // left as it was
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "/stick"), {}), 2);
+}
+
+// A stick file kept elsewhere through a link (a shared cockpit) stays a link; the
+// file it leads to takes the new text.
+TEST(StickFileTest, AStickFileThatIsALinkStaysALink) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder.path() + "/stick");
+  std::filesystem::create_directories(folder.path() + "/shared");
+  const std::string target = folder.file("shared/stick0.cfg");
+  test::TempFolder::write(target, "old");
+  const std::string path = StickFilePath(folder.path() + "/", 0);
+  std::filesystem::create_symlink("../shared/stick0.cfg", path);
+  const StickAssignment stick = ParseStickFile(fileWith("X-Axis, 13,0,0"));
+
+  ASSERT_TRUE(WriteStickFile(path, stick));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(test::TempFolder::read(target), FormatStickFile(stick));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "/shared"), {}), 1);
+}
+
 TEST(StickFileTest, ShippedStickFilesLoadAndSaveUnchanged) {
   for (int n = 0; n < kMaxSticks; ++n) {
     SCOPED_TRACE(n);
