@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestPaths.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
 #include "joystick/StickFile.h"
@@ -119,7 +120,7 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
     NoEvents events;
     windows::StickPollTimers timers;
     test::ManualClock clock;
-    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers}, cockpit);
+    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers}, cockpit, test::kShippedFilesDir);
     std::int16_t count = joystick::kMaxSticks;
     if (!input.InitJoystick(count) || count != joystick::kMaxSticks || !input.StartAllSticks(count, 10)) {
       state.SkipWithError("the eight virtual sticks could not be set up");

@@ -34,13 +34,16 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 }  // namespace
 
 Application::Application()
-    : stickDialogs_(window_, base::ProgramFolder()),
+    : stickDialogs_(window_),
       objects_(
           window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
-  window_.SetStickSetupOpener(
-      [this](joystick::Stick& stick) { stickDialogs_.Open(stick, objects_.sticks.CockpitFolder()); });
+  window_.SetStickSetupOpener([this](joystick::Stick& stick) {
+    if (const joystick::AssignmentLists* lists = objects_.sticks.Lists()) {
+      stickDialogs_.Open(stick, objects_.sticks.CockpitFolder(), *lists);
+    }
+  });
   objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
   QObject::connect(window_.tmrTrack, &QTimer::timeout, [this] { objects_.tracking.tmrTrack_Timer(); });
   exitRequest_ = std::make_unique<ExitRequest>();

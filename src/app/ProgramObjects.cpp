@@ -1,5 +1,6 @@
 #include "app/ProgramObjects.h"
 
+#include "base/ProgramFolder.h"
 #include "platform/Services.h"
 
 namespace veltrim::app {
@@ -20,7 +21,7 @@ ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailu
       stickEvents(controlFunctions),
       sticks(
           {platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
-          start.CockpitFolder) {}
+          start.CockpitFolder, base::ProgramFolder()) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,        controlsWriter, engineWriter, optionsWriter, autopilotWriter,

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "base/AnsiText.h"
+#include "base/Log.h"
+#include "platform/FileChecks.h"
 
 namespace veltrim::joystick {
 namespace {
@@ -133,6 +135,27 @@ AssignmentList ReadAssignmentList(const std::string& path, CommentRecords commen
 
 CommentRecords CommentRuleOf(const std::string& name) {
   return name == kEncoderListFile ? CommentRecords::Keep : CommentRecords::Skip;
+}
+
+namespace {
+
+AssignmentList requiredList(const std::string& programFolder, const char* name) {
+  const std::string path = AssignmentListPath(programFolder, name);
+  platform::RequireFile(path);
+  AssignmentList list = ReadAssignmentList(path, CommentRuleOf(name));
+  for (const std::string& problem : list.problems) base::WriteLog(path + ": " + problem);
+  return list;
+}
+
+}  // namespace
+
+AssignmentLists ReadAssignmentLists(const std::string& programFolder) {
+  AssignmentLists lists;
+  lists.analog = requiredList(programFolder, kAnalogListFile);
+  lists.switches = requiredList(programFolder, kSwitchListFile);
+  lists.buttons = requiredList(programFolder, kButtonListFile);
+  lists.encoders = requiredList(programFolder, kEncoderListFile);
+  return lists;
 }
 
 }  // namespace veltrim::joystick

@@ -48,4 +48,18 @@ AssignmentList ReadAssignmentList(const std::string& path, CommentRecords commen
 // How each list file treats its comment records.
 CommentRecords CommentRuleOf(const std::string& name);
 
+// The four lists that the setup dialogs offer, read once per set-up of the sticks.
+struct AssignmentLists {
+  AssignmentList analog;    // "anasort.txt"
+  AssignmentList switches;  // "togsort.txt"
+  AssignmentList buttons;   // "butsort.txt"
+  AssignmentList encoders;  // "encoder.txt"
+};
+
+// Reads the four list files of the program folder's "text" folder in that order.
+// A missing one ends the program after its message (its path and " not found",
+// titled "File error"); a record a list cannot offer is left out, and the log says
+// which.
+AssignmentLists ReadAssignmentLists(const std::string& programFolder);
+
 }  // namespace veltrim::joystick

@@ -56,9 +56,10 @@ platform::ControllerHandle ControllerSetup::StickDevice(int stickNumber) const {
   return StickDevices[static_cast<std::size_t>(stickNumber)];
 }
 
-JoystickInput::JoystickInput(Services services, const std::string& cockpitFolder)
+JoystickInput::JoystickInput(Services services, const std::string& cockpitFolder, std::string programFolder)
     : services_(services),
       cockpitFolder_(cockpitFolder),
+      programFolder_(std::move(programFolder)),
       JoystickSetup(services.controllers, services.messages, services.status) {}
 
 JoystickInput::~JoystickInput() {
@@ -80,6 +81,9 @@ bool JoystickInput::InitJoystick(std::int16_t& stickCount) {
     services_.status.SetStatusText(1, "InitJoystick " + std::to_string(n));
     const std::string path = StickFilePath(cockpitFolder_, n);
     platform::RequireFile(path);
+    // The first stick's dialog is the first to offer the lists: a missing one
+    // stops the program here, before any stick is polled.
+    if (n == 0) lists_ = ReadAssignmentLists(programFolder_);
     StickAssignment assignment;
     try {
       assignment = ReadStickFile(path);
@@ -118,6 +122,7 @@ void JoystickInput::KillAllSticks() {
     if (slot && pollDepth_ > 0) retired_.push_back(std::move(slot));
     slot.reset();
   }
+  lists_.reset();
   pollCount_ = 0;
 }
 

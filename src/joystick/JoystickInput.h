@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "joystick/AssignmentList.h"
 #include "joystick/PollTimers.h"
 #include "joystick/Stick.h"
 #include "platform/GameControllers.h"
@@ -56,8 +58,9 @@ class JoystickInput {
     PollTimers& timers;
   };
   // cockpitFolder ends in "/" (the stick files lie in its "stick" folder); it is
-  // read at every set-up and must outlive the joystick input.
-  JoystickInput(Services services, const std::string& cockpitFolder);
+  // read at every set-up and must outlive the joystick input. programFolder holds
+  // the "text" folder with the assignment lists.
+  JoystickInput(Services services, const std::string& cockpitFolder, std::string programFolder);
   ~JoystickInput();
   JoystickInput(const JoystickInput&) = delete;
   JoystickInput& operator=(const JoystickInput&) = delete;
@@ -65,10 +68,11 @@ class JoystickInput {
   // Sets up every detected stick from its stick file (dropping the sticks of an
   // earlier set-up first). stickCount is the count box's number: when more are
   // asked for than are attached, a message says so and stickCount becomes the
-  // detected count. A missing stick file ends the program after its message; a
-  // stick file that cannot be read stops the set-up there after a message (the
-  // sticks before it stay set up). False when no stick could be set up at all:
-  // joystick input then goes off.
+  // detected count. The set-up of the first stick reads the assignment lists that
+  // its setup dialog offers (Lists). A missing stick file or assignment list ends
+  // the program after its message; a stick file that cannot be read stops the
+  // set-up there after a message (the sticks before it stay set up). False when
+  // no stick could be set up at all: joystick input then goes off.
   bool InitJoystick(std::int16_t& stickCount);
 
   // Starts the timers of sticks 0 to count - 1, every pollingMs milliseconds (at
@@ -85,6 +89,9 @@ class JoystickInput {
 
   // Stick n (0 to 7) while it is set up, else nullptr.
   Stick* StickForms(int stickNumber);
+  // The assignment lists of the sticks' setup dialogs, read by the set-up of the
+  // first stick; nullptr while no stick is set up.
+  const AssignmentLists* Lists() const { return lists_ ? &*lists_ : nullptr; }
   // Number of sticks set up by the last InitJoystick (0 after KillAllSticks).
   int SetUpCount() const;
   const std::string& CockpitFolder() const { return cockpitFolder_; }
@@ -103,6 +110,8 @@ class JoystickInput {
  private:
   Services services_;
   const std::string& cockpitFolder_;
+  std::string programFolder_;
+  std::optional<AssignmentLists> lists_;
   ControllerSetup JoystickSetup;
   std::array<std::unique_ptr<Stick>, kMaxSticks> sticks_{};
   int pollCount_ = 0;  // sticks 0 to pollCount_ - 1 have running timers

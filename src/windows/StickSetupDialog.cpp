@@ -89,8 +89,8 @@ void setText(QLineEdit& box, const QString& text) {
 
 }  // namespace
 
-StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const AssignmentLists& lists, std::string stickFilePath,
-                                   QWidget* owner)
+StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists,
+                                   std::string stickFilePath, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       stick_(stick),
       stickFilePath_(std::move(stickFilePath)) {

@@ -35,20 +35,12 @@ class KeyBox;
 class ResponseCurveDialog;
 struct CapturedKey;
 
-// The four assignment lists, read once for all the sticks' dialogs.
-struct AssignmentLists {
-  joystick::AssignmentList analog;    // "anasort.txt"
-  joystick::AssignmentList switches;  // "togsort.txt"
-  joystick::AssignmentList buttons;   // "butsort.txt"
-  joystick::AssignmentList encoders;  // "encoder.txt"
-};
-
 class StickSetupDialog final : public QDialog {
   Q_OBJECT
  public:
   // Builds the dialog hidden over the stick (Form_Load), then Form_Init.
   // stickFilePath is where OK writes the assignment.
-  StickSetupDialog(joystick::Stick& stick, const AssignmentLists& lists, std::string stickFilePath,
+  StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists, std::string stickFilePath,
                    QWidget* owner = nullptr);
   ~StickSetupDialog() override;
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "TestPaths.h"
 #include "app/Application.h"
 #include "base/ProgramFolder.h"
 #include "joystick/StickFile.h"
@@ -143,6 +144,7 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
   start->CockpitFolder = folder.path() + "/";
   std::filesystem::create_directories(start->CockpitFolder + "stick");
   ASSERT_TRUE(joystick::WriteStickFile(start->CockpitFolder + "stick/stick0.cfg", {}));
+  std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", folder.file("text"));
   for (const std::int16_t saved : {1, 0}) {
     ConnectedProgram link(*program, simulator("fsuipc", 2));
     start->JoysticksOnSetting = saved;

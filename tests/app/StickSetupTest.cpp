@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "TestPaths.h"
 #include "joystick/StickFile.h"
 #include "support/FrameFixture.h"
 #include "support/ScriptedGameControllers.h"
@@ -19,7 +18,6 @@ class StickSetupTest : public FrameFixture {
  protected:
   void SetUp() override {
     FrameFixture::SetUp();
-    std::filesystem::copy(std::string(kProgramDir) + "/text", folder.path() + "/text");
     std::filesystem::create_directories(cockpit("Default") + "/stick");
     for (int n = 0; n < 2; ++n) TempFolder::write(stickFile(n), kStickFile);
     controllers.attach(2);
@@ -82,12 +80,17 @@ TEST_F(StickSetupTest, SwitchingJoystickInputOffClosesTheDialogsWithoutSaving) {
   EXPECT_EQ(dialogOf(0)->Assignment().Axes[0].Function, 13);
 }
 
-TEST_F(StickSetupTest, AMissingAssignmentListEndsTheProgramAtTheFirstDialog) {
+// The lists are checked as joystick input comes on (the first stick's set-up),
+// not when a dialog first opens: a missing one ends the program before any stick
+// is polled.
+TEST_F(StickSetupTest, AMissingAssignmentListEndsTheProgramAsJoystickInputComesOn) {
+  form->chkStick->setChecked(false);
   std::filesystem::remove(folder.path() + "/text/togsort.txt");
-  EXPECT_THROW(openStick(0), ProgramEnded);
+  EXPECT_THROW(form->chkStick->setChecked(true), ProgramEnded);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "File error");
   EXPECT_EQ(boxes.boxes[0].text, folder.path() + "/text/togsort.txt not found");
+  EXPECT_EQ(form->PanelText(1), "InitJoystick 0");
 }
 
 }  // namespace

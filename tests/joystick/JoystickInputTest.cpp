@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickFile.h"
 #include "support/ScriptedGameControllers.h"
@@ -39,13 +40,14 @@ class JoystickInputTest : public testing::Test {
   JoystickInput& input() {
     if (!input_) {
       input_ = std::make_unique<JoystickInput>(
-          JoystickInput::Services{controllers, clock, messages, status, events, timers}, cockpitFolder);
+          JoystickInput::Services{controllers, clock, messages, status, events, timers}, cockpitFolder, programFolder);
     }
     return *input_;
   }
 
   test::TempFolder folder;
   const std::string cockpitFolder;
+  std::string programFolder = test::kShippedFilesDir;  // where the assignment lists lie
   test::ScriptedGameControllers controllers;
   test::ManualClock clock;
   test::MessageRecorder messages;
@@ -155,7 +157,8 @@ class ReentrantEvents final : public StickEventSink {
 TEST_F(JoystickInputTest, APollInterruptedBySwitchingOffOrByMoreTimerEventsEndsSafely) {
   controllers.attach(2);
   ReentrantEvents reentrant;
-  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, status, reentrant, timers}, cockpitFolder);
+  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, status, reentrant, timers}, cockpitFolder,
+                      test::kShippedFilesDir);
   std::int16_t count = 2;
   ASSERT_TRUE(chain.InitJoystick(count));
   ASSERT_TRUE(chain.StartAllSticks(count, 20));
@@ -214,6 +217,40 @@ TEST_F(JoystickInputTest, AMissingStickFileEndsTheProgram) {
   ASSERT_FALSE(messages.boxes.empty());
   EXPECT_EQ(messages.boxes.back().text, StickFilePath(cockpit(), 1) + " not found");
   EXPECT_EQ(messages.boxes.back().title, "File error");
+}
+
+// The first stick's set-up reads the lists its setup dialog offers, so a missing
+// one ends the program as joystick input comes on, not at a later "Stick setup...".
+TEST_F(JoystickInputTest, TheFirstSticksSetUpReadsTheAssignmentLists) {
+  controllers.attach(2);
+  std::int16_t count = 2;
+  ASSERT_TRUE(input().InitJoystick(count));
+  const AssignmentLists* lists = input().Lists();
+  ASSERT_NE(lists, nullptr);
+  for (const AssignmentList* list : {&lists->analog, &lists->switches, &lists->buttons, &lists->encoders}) {
+    EXPECT_FALSE(list->rows.empty());
+  }
+  EXPECT_EQ(lists->analog.rows.front().text, "No function");
+  input().KillAllSticks();
+  EXPECT_EQ(input().Lists(), nullptr);
+
+  programFolder = folder.file("program");
+  std::filesystem::create_directories(programFolder);
+  std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", programFolder + "/text");
+  std::filesystem::remove(programFolder + "/text/encoder.txt");
+  JoystickInput withoutEncoders(JoystickInput::Services{controllers, clock, messages, status, events, timers},
+                                cockpitFolder, programFolder);
+  EXPECT_THROW(withoutEncoders.InitJoystick(count), test::ProgramEnded);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].title, "File error");
+  EXPECT_EQ(messages.boxes[0].text, programFolder + "/text/encoder.txt not found");
+  EXPECT_EQ(status.last(1), "InitJoystick 0");
+  EXPECT_TRUE(timers.running.empty());
+
+  // Without a stick no dialog is ever built: the lists are not looked at.
+  controllers.states.clear();
+  EXPECT_FALSE(withoutEncoders.InitJoystick(count));
+  EXPECT_EQ(messages.boxes.size(), 1u);
 }
 
 TEST_F(JoystickInputTest, ThePollPeriodIsMeasuredOnTheSecondAndThirdTicksOnly) {

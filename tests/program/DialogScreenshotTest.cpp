@@ -63,8 +63,9 @@ class DialogScreenshots : public testing::Test {
         joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
-    dialogs = std::make_unique<windows::StickDialogs>(*owner, folder.path());
-    dialogs->Open(*stick, folder.path() + "/Cockpits/Default/");
+    dialogs = std::make_unique<windows::StickDialogs>(*owner);
+    lists = joystick::ReadAssignmentLists(folder.path());
+    dialogs->Open(*stick, folder.path() + "/Cockpits/Default/", lists);
     dialog = dialogs->DialogOf(0);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -85,6 +86,7 @@ class DialogScreenshots : public testing::Test {
   float pollPeriod = 0;
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<QWidget> owner;
+  joystick::AssignmentLists lists;
   std::unique_ptr<windows::StickDialogs> dialogs;
   windows::StickSetupDialog* dialog = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -145,6 +146,35 @@ TEST_F(JoystickRun, AVirtualStickFliesTheAircraftAndTypesItsKey) {
   veltrim->requestExit();
   EXPECT_EQ(veltrim->waitForExit(), 0) << veltrim->output();
   EXPECT_NE(TempFolder::read(copy.file("Veltrim.ini")).find("JoysticksOn=1\r\n"), std::string::npos);
+}
+
+// Joystick input saved on: the set-up of the first stick at start reads the
+// assignment lists, so a missing one ends the program there with its path, before
+// the first poll, and nothing is saved. (It used to come on without a word and end
+// the program only at the first "Stick setup...".)
+TEST(JoystickStart, AMissingAssignmentListEndsTheStartAsJoystickInputComesOn) {
+  ProgramCopy copy;
+  TempFolder::write(copy.file("Veltrim.ini"), kOneStickOn);
+  joystick::StickAssignment stick;
+  stick.Axes[0] = {49, 0, false, joystick::kAxisNormal, 1, false, {}};  // the throttle, were it polled
+  ASSERT_TRUE(joystick::WriteStickFile(copy.file("Cockpits/Default/stick/stick0.cfg"), stick));
+  const std::string encoders = copy.file("text/encoder.txt");
+  std::filesystem::remove(encoders);
+  const std::string script = copy.outputs() + "/stick.txt";
+  TempFolder::write(script, "attach 4 4\naxis 0 0 32767\n");
+  SimStandInOptions simulator;
+  simulator.sim = 8;
+  simulator.scenario = "demo.sim";
+  SimStandIn sim(simulator);
+
+  RunOptions options;
+  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = script;
+  VeltrimProcess veltrim(copy, options);
+  EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
+  EXPECT_EQ(veltrim.messageBoxes(), std::vector<std::string>{"File error\texclamation\t" + encoders + " not found"});
+  EXPECT_EQ(veltrim.window().panel1, "InitJoystick 0");
+  EXPECT_FALSE(firstWrite(sim, kThrottle1, std::chrono::milliseconds(0)).has_value());
+  EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), kOneStickOn);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
 // The program (its main window and its objects) over a private program folder
-// that holds a complete, valid set of settings files; message boxes and the
-// program's end are recorded, and the game controllers are scripted (none
-// attached until a test attaches some).
+// that holds a complete, valid set of settings files and the shipped assignment
+// lists; message boxes and the program's end are recorded, and the game
+// controllers are scripted (none attached until a test attaches some).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "TestPaths.h"
 #include "app/Application.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -32,6 +33,7 @@ class FrameFixture : public ::testing::Test {
     EnsureQtApplication();
     base::SetProgramFolder(folder.path());
     std::filesystem::create_directories(cockpit("Default"));
+    std::filesystem::copy(std::string(kShippedFilesDir) + "/text", folder.path() + "/text");
     writeSettings(kValidSettings);
     writeSound(kFullSoundSettings);
     renew();

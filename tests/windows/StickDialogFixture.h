@@ -27,7 +27,7 @@ namespace veltrim::test {
 
 // Lists a little like the shipped ones; the button list starts with a comment,
 // and the encoder list holds one that is an ordinary row there.
-inline windows::AssignmentLists SmallAssignmentLists() {
+inline joystick::AssignmentLists SmallAssignmentLists() {
   using joystick::CommentRecords;
   using joystick::ParseAssignmentList;
   return {
@@ -96,7 +96,7 @@ class StickDialogTest : public testing::Test {
   StickEventRecorder events;
   MessageRecorder messages;
   float pollPeriod = 0.0f;
-  windows::AssignmentLists lists = SmallAssignmentLists();
+  joystick::AssignmentLists lists = SmallAssignmentLists();
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<windows::StickSetupDialog> dialog;
 };
