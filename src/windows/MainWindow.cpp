@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,9 @@ constexpr int kClientHeightTwips = 4215;
 constexpr int kTickIntervalMs = 400;
 constexpr int kTrackIntervalMs = 5000;
 constexpr int kMaxSticks = 8;
+constexpr int kLogoSize = 64;
+const QString kTrackingEnabledText = QStringLiteral("Flight Tracking Enabled");
+const QString kTrackingDisabledText = QStringLiteral("Flight Tracking Disabled");
 
 constexpr int twips(int value) { return value / kTwipsPerPixel; }
 
@@ -72,6 +76,15 @@ QPalette ordinaryColours() {
 // The whole number a box holds (its filter keeps it one).
 std::int16_t boxNumber(const QLineEdit* box) {
   return static_cast<std::int16_t>(num::leadingNumber(box->text().toStdString()));
+}
+
+// The width a label needs to show text on one line (what its size hint asks for).
+int shownTextWidth(const QLabel& label, const QString& text) {
+  const QRect room(0, 0, std::numeric_limits<short>::max(), std::numeric_limits<short>::max());
+  const int flags = static_cast<int>(label.alignment()) | Qt::TextSingleLine;
+  const QMargins margins = label.contentsMargins();
+  return label.fontMetrics().boundingRect(room, flags, text).width() + margins.left() + margins.right() +
+         2 * label.margin();
 }
 
 void fillStickChooser(QComboBox& chooser, int count) {
@@ -108,7 +121,7 @@ void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  trackingLabel = new QLabel(QStringLiteral("Flight Tracking Disabled"), client);
+  trackingLabel = new QLabel(kTrackingDisabledText, client);
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setPointSizeF(9.75);
   verdana.setBold(true);
@@ -116,6 +129,10 @@ void MainWindow::BuildControls() {
   QPalette red = trackingLabel->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   trackingLabel->setPalette(red);
+  // As wide as its longer text, so that the column beside the logo, and the logging
+  // box in it, stay put when the text changes.
+  trackingLabel->setMinimumWidth(std::max(shownTextWidth(*trackingLabel, kTrackingEnabledText),
+                                          shownTextWidth(*trackingLabel, kTrackingDisabledText)));
 
   loggingCheck = new QCheckBox(QStringLiteral("Enable Logging"), client);
   loggingCheck->setToolTip(QStringLiteral("Local sticks on"));
@@ -127,7 +144,10 @@ void MainWindow::BuildControls() {
   connect(loggingCheck, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
 
   logo = new ClickablePicture(client);
-  logo->setPixmap(VeltrimLogo(64));
+  logo->setPixmap(VeltrimLogo(kLogoSize));
+  // Only the picture takes clicks (and shows the hand and the tip), not the black
+  // beside it.
+  logo->setFixedSize(kLogoSize, kLogoSize);
   logo->setCursor(Qt::PointingHandCursor);
   logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
                    QString::fromStdString(trackingPageAddress_));
@@ -180,6 +200,7 @@ void MainWindow::BuildControls() {
   side->addWidget(exitButton, 0, Qt::AlignRight);
   auto* top = new QHBoxLayout;
   top->addWidget(logo, 0, Qt::AlignTop);
+  top->addStretch();
   top->addLayout(side);
   auto* whole = new QVBoxLayout(client);
   whole->addLayout(top);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "support/FrameFixture.h"
 #include "windows/AboutWindow.h"
@@ -145,6 +146,49 @@ TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingP
   EXPECT_EQ(about->lblNote->text(), "The component does not connect to Quillmar!");
   about->cmdOK->click();
   EXPECT_FALSE(about->isVisible());
+}
+
+// Clicks the window where a user would: on whatever control lies at point (in the
+// client area's coordinates), or on the bare client area.
+void clickClientAt(MainWindow& window, QPoint point) {
+  QWidget* client = window.centralWidget();
+  QWidget* under = client->childAt(point);
+  QWidget* target = under != nullptr ? under : client;
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, point));
+}
+
+// The logo's label used to stretch over the black between the picture and the
+// logging box: a click there opened the tracking page.
+TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
+  test::ShellRecorder shell;
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_EQ(form->logo->size(), form->logo->pixmap().deviceIndependentSize().toSize());
+  const QRect picture = form->logo->geometry();
+  const QRect logging = form->loggingCheck->geometry();
+  for (const QPoint beside :
+       {QPoint(picture.right() + 3, picture.center().y()), QPoint(logging.left() - 3, logging.center().y())}) {
+    SCOPED_TRACE(beside.x());
+    EXPECT_NE(form->centralWidget()->childAt(beside), form->logo);
+    clickClientAt(*form, beside);
+  }
+  EXPECT_TRUE(shell.targets.empty());
+  clickClientAt(*form, picture.center());
+  EXPECT_EQ(shell.targets, std::vector<std::string>{kTrackingPageAddress});
+}
+
+TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
+  ASSERT_TRUE(runInit());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  const QRect before = form->loggingCheck->geometry();
+  for (int i = 0; i < 2; ++i) {
+    form->trackingItem->trigger();
+    QCoreApplication::processEvents();  // the layout follows the new text
+    SCOPED_TRACE(form->trackingLabel->text().toStdString());
+    EXPECT_EQ(form->loggingCheck->geometry(), before);
+    EXPECT_TRUE(form->centralWidget()->rect().contains(form->trackingLabel->geometry()));
+  }
 }
 
 }  // namespace
