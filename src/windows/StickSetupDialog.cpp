@@ -1,5 +1,6 @@
 #include "windows/StickSetupDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -8,10 +9,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "controls/KeyCodes.h"
 #include "joystick/StickFile.h"
@@ -39,14 +42,16 @@ constexpr int kAxisR = 3;
 constexpr int kButton4 = 3;
 constexpr int kAxesPage = 0;
 
-// Client area of the dialog and of its parts, in pixels.
+// Client area of the dialog and of its parts, in pixels. The dialog is wider when
+// the two tabs need more room to show their title pictures whole.
 constexpr int kDialogWidth = 366;
 constexpr int kDialogHeight = 318;
 constexpr int kRowHeight = 24;
 constexpr int kRowStep = Twips(480);  // the rows' tops lie 480 twips apart
 constexpr int kTitleWidth = 191;
 constexpr int kTitleHeight = 32;
-constexpr int kTitleShownWidth = 160;  // each tab shows the middle of its title picture
+constexpr int kTabTitlePadding = 4;  // beside a title picture, within its tab
+constexpr int kTabsMargin = 4;       // around the tabbed pages
 
 const QString kMoreButtonsTip = QStringLiteral("If you have no switches, you can use up to 15 buttons");
 const std::array<QString, 4> kAxisCaptions = {QStringLiteral("X-Axis"), QStringLiteral("Y-Axis"),
@@ -67,9 +72,19 @@ QPixmap tabTitle(const QString& text) {
     painter.setPen(Qt::black);
     painter.drawText(picture.rect(), Qt::AlignCenter, text);
   }
-  // Two tabs share the dialog's width, so each shows the middle of its picture.
-  return picture.copy((kTitleWidth - kTitleShownWidth) / 2, 0, kTitleShownWidth, kTitleHeight);
+  return picture;
 }
+
+// The tabs' own style with little room beside a title: a tab is then not much
+// wider than its picture, and the dialog not much wider than designed.
+class TitlePictureTabs final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return kTabTitlePadding;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 QLabel* header(const QString& text, QWidget* parent, int left, int top, int width = 70) {
   auto* label = new QLabel(text, parent);
@@ -96,26 +111,31 @@ StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const joystick::Assig
       stickFilePath_(std::move(stickFilePath)) {
   setObjectName(QStringLiteral("frmCStick"));
   UseSetupDialogBackground(*this);
-  setFixedSize(kDialogWidth, kDialogHeight);
 
   pageTabs = new QTabWidget(this);
-  pageTabs->setGeometry(4, 4, kDialogWidth - 8, kDialogHeight - 42);
-  pageTabs->setIconSize(QSize(kTitleShownWidth, kTitleHeight));
+  pageTabs->setIconSize(QSize(kTitleWidth, kTitleHeight));
   pageTabs->setUsesScrollButtons(false);
   pageTabs->tabBar()->setExpanding(true);
+  auto* tabStyle = new TitlePictureTabs(QApplication::style()->name());
+  tabStyle->setParent(this);
+  pageTabs->tabBar()->setStyle(tabStyle);
   auto* axesPage = new QWidget;
   auto* buttonsPage = new QWidget;
   UseSetupDialogBackground(*axesPage);
   UseSetupDialogBackground(*buttonsPage);
   pageTabs->addTab(axesPage, QIcon(tabTitle(QStringLiteral("Analog Inputs"))), QString());
   pageTabs->addTab(buttonsPage, QIcon(tabTitle(QStringLiteral("Button Inputs"))), QString());
+  // Both titles show whole, at their size, inside the dialog.
+  const int dialogWidth = std::max(kDialogWidth, pageTabs->minimumSizeHint().width() + 2 * kTabsMargin);
+  setFixedSize(dialogWidth, kDialogHeight);
+  pageTabs->setGeometry(kTabsMargin, kTabsMargin, dialogWidth - 2 * kTabsMargin, kDialogHeight - 42);
   BuildAxesPage(axesPage);
   BuildButtonsPage(buttonsPage);
 
   cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel->setGeometry(kDialogWidth - 176, kDialogHeight - 32, 80, 26);
+  cmdCancel->setGeometry(dialogWidth - 176, kDialogHeight - 32, 80, 26);
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setGeometry(kDialogWidth - 88, kDialogHeight - 32, 80, 26);
+  cmdOK->setGeometry(dialogWidth - 88, kDialogHeight - 32, 80, 26);
   cmdOK->setDefault(true);
 
   // Form_Load: the function lists (the curve values start as the identity in the
@@ -170,7 +190,7 @@ void StickSetupDialog::BuildAxesPage(QWidget* page) {
 
 void StickSetupDialog::BuildButtonsPage(QWidget* page) {
   buttonsFrame = new QGroupBox(QStringLiteral("Buttons/Switches"), page);
-  buttonsFrame->setGeometry(4, 2, kDialogWidth - 20, 226);
+  buttonsFrame->setGeometry(4, 2, width() - 20, 226);
   activeHeader = header(QStringLiteral("Active"), buttonsFrame, 8, 18, 40);
   nameHeader = header(QStringLiteral("Name"), buttonsFrame, 50, 18);
   lblType = header(QStringLiteral("Type"), buttonsFrame, 170, 18);

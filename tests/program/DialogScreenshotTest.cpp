@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -91,7 +93,23 @@ class DialogScreenshots : public testing::Test {
   windows::StickSetupDialog* dialog = nullptr;
 };
 
+// Both tab titles are pictures of 191 x 32 pixels. They used to show cut to 160
+// pixels, and the second tab ran past the dialog's right edge.
 TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
+  const QTabBar* tabs = dialog->pageTabs->tabBar();
+  const QSize title(191, 32);
+  EXPECT_EQ(tabs->iconSize(), title);
+  EXPECT_TRUE(dialog->pageTabs->rect().contains(tabs->geometry()));
+  const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+  for (int i = 0; i < tabs->count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tabs->tabIcon(i).availableSizes(), QList<QSize>{title});
+    const QRect tab(tabs->mapTo(dialog, tabs->tabRect(i).topLeft()), tabs->tabRect(i).size());
+    EXPECT_TRUE(dialog->rect().contains(tab)) << tab.x() << "+" << tab.width() << " in " << dialog->width();
+    EXPECT_GE(tab.width(), title.width() + padding);
+    EXPECT_GE(tab.height(), title.height());
+  }
+
   controllers.states[0].X = 2 * 20000;
   controllers.press(0, 2);
   stick->PollStick();
