@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,17 +11,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
 namespace veltrim::test {
 namespace {
 
-constexpr int kServerStartMs = 20000;
+constexpr auto kServerStartBound = std::chrono::seconds(20);
 constexpr auto kServerAnswerBound = std::chrono::seconds(20);
 constexpr auto kServerStopBound = std::chrono::seconds(5);
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
@@ -42,40 +46,50 @@ bool isMapped(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-// The display number of a server start: one no other test program running now
-// uses, since process ids are unique among running processes (servers left to
-// choose a free number themselves raced each other for the same one).
-std::string displayNumber(int attempt) {
-  constexpr long kProcessIdLimit = 4194304;  // the kernel's highest pid_max
-  return std::to_string(static_cast<long>(getpid()) + attempt * kProcessIdLimit);
+// What the server wrote to stderr, its last lines (the fatal error is there).
+std::string serverErrors(std::FILE* errors) {
+  constexpr long kShownBytes = 600;
+  std::string text;
+  if (std::fseek(errors, 0, SEEK_END) != 0) return text;
+  const long size = std::ftell(errors);
+  std::fseek(errors, std::max(0L, size - kShownBytes), SEEK_SET);
+  char buffer[kShownBytes];
+  text.assign(buffer, std::fread(buffer, 1, sizeof buffer, errors));
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? "nothing on its standard error" : text;
 }
 
-// Starts one Xvfb on the display number given; the display's name, or empty
-// text when the server did not report ready within the bound.
-std::string startServer(pid_t& server, const std::string& displayNumberText) {
+// Starts one Xvfb that picks a free display number itself and reports it on a
+// pipe (-displayfd): the server binds the first number whose sockets no other
+// server holds, which no two servers can win at once, and it takes no lock file
+// that a killed server could leave behind. The display's name; on a failure empty
+// text, and why it failed in reason.
+std::string startServer(pid_t& server, std::FILE* errors, std::string& reason) {
   int ends[2];
-  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
-  const std::string display = ":" + displayNumberText;
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   server = fork();
   if (server < 0) throw std::runtime_error("fork failed");
   if (server == 0) {
-    close(ends[0]);
+    fcntl(ends[1], F_SETFD, 0);  // the server's end stays open across exec
+    dup2(fileno(errors), STDERR_FILENO);
     const std::string fd = std::to_string(ends[1]);
-    freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ends[1]);
-  pollfd wait{ends[0], POLLIN, 0};
-  char number[32] = {};
-  if (poll(&wait, 1, kServerStartMs) == 1) {
-    const ssize_t got = read(ends[0], number, sizeof number - 1);
-    if (got > 0) number[got] = '\0';
-  }
+  const std::optional<std::string> number =
+      ReadDisplayNumber(ends[0], std::chrono::steady_clock::now() + kServerStartBound);
   close(ends[0]);
-  const std::string digits(number, std::strspn(number, "0123456789"));
-  return digits.empty() ? std::string() : ":" + digits;
+  if (!number) {
+    reason = "Xvfb reported no display within " + std::to_string(kServerStartBound.count()) + " s: ";
+  } else if (number->empty()) {
+    reason = "Xvfb ended before it reported a display: ";
+  } else {
+    return ":" + *number;
+  }
+  reason += serverErrors(errors);
+  return {};
 }
 
 // SIGTERM, and SIGKILL when the server has not ended within the bound: an X
@@ -121,25 +135,59 @@ bool serverAnswers(const std::string& display, std::chrono::milliseconds bound) 
 
 }  // namespace
 
-// Test programs running side by side start their servers at the same moment; a
-// server that loses the race for a display is replaced by a fresh one.
+std::optional<std::string> ReadDisplayNumber(int fd, std::chrono::steady_clock::time_point deadline) {
+  std::string report;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    char buffer[32];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::string();  // the writer ended first
+    report.append(buffer, static_cast<std::size_t>(got));
+    const std::size_t end = report.find('\n');
+    if (end == std::string::npos) continue;
+    report.resize(end);
+    return report.find_first_not_of("0123456789") == std::string::npos ? report : std::string();
+  }
+}
+
+// Test programs running side by side start their servers at the same moment;
+// each server picks its own free display. A start that fails all the same (a
+// loaded machine) is tried again, and the message says why each one failed.
 VirtualDisplay::VirtualDisplay() {
   // Xlib writes to the server's socket without MSG_NOSIGNAL: a server that goes
-  // away under our feet (one that lost the race) must end in an error, not kill
-  // the test program with SIGPIPE.
+  // away under our feet must end in an error, not kill the test program with
+  // SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   constexpr int kServerAttempts = 5;
   constexpr int kConnectAttempts = 100;  // 5 s: a loaded machine can be slow to let the server in
+  std::string reasons;
   for (int attempt = 0; attempt < kServerAttempts && display_ == nullptr; ++attempt) {
-    name_ = startServer(server_, displayNumber(attempt));
-    if (!name_.empty() && !serverAnswers(name_, kServerAnswerBound)) name_.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), &std::fclose);
+    if (!errors) throw std::runtime_error("no temporary file for the server's errors");
+    std::string reason;
+    name_ = startServer(server_, errors.get(), reason);
+    if (!name_.empty() && !serverAnswers(name_, kServerAnswerBound)) {
+      reason = "the server of " + name_ + " did not answer within " + std::to_string(kServerAnswerBound.count()) +
+               " s: " + serverErrors(errors.get());
+      name_.clear();
+    }
     for (int look = 0; look < kConnectAttempts && !name_.empty() && display_ == nullptr; ++look) {
       display_ = XOpenDisplay(name_.c_str());
       if (display_ == nullptr) std::this_thread::sleep_for(kPollInterval);
     }
-    if (display_ == nullptr) stopServer(server_);
+    if (display_ != nullptr) break;
+    if (reason.empty()) reason = "Xlib could not open " + name_ + ": " + serverErrors(errors.get());
+    reasons += "\n" + reason;
+    stopServer(server_);
   }
-  if (display_ == nullptr) throw std::runtime_error("no virtual display could be started");
+  if (display_ == nullptr) throw std::runtime_error("no virtual display could be started:" + reasons);
 }
 
 bool VirtualDisplay::Available() {

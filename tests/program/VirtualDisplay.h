@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace veltrim::test {
@@ -35,5 +36,12 @@ class VirtualDisplay {
   std::string name_;
   void* display_ = nullptr;  // the test's own connection (Display*)
 };
+
+// The display number an X server reports on fd (-displayfd): the digits before the
+// line end, read through the line end, since the server writes the two apart and
+// ends at once when the reading side has gone before the second. Empty text when
+// the writer ended first or wrote something else; nullopt when nothing came by the
+// deadline.
+std::optional<std::string> ReadDisplayNumber(int fd, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace veltrim::test
