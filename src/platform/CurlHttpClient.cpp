@@ -2,10 +2,11 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netdb.h>
 
 #include <memory>
 #include <optional>
+
+#include "platform/Services.h"
 
 namespace veltrim::platform {
 namespace {
@@ -50,28 +51,26 @@ std::string urlPart(CURLU* url, CURLUPart what, unsigned int flags = 0) {
   return text.get();
 }
 
-// The address of a host named in url, looked up here on the calling thread, as
-// the "host:port:address" entry curl takes instead of a lookup of its own (which
-// would run on a thread of libcurl's). No entry for a numeric host; nullopt when
-// the name cannot be resolved.
-std::optional<std::string> resolvedEntry(const std::string& address, std::string& failure) {
+// The address of a host named in url, looked up by the platform's resolver within
+// timeoutMs, as the "host:port:address" entry curl takes instead of a lookup of
+// its own (which would run on a thread of libcurl's). No entry for a numeric
+// host; nullopt, with the reason in failure, when the name cannot be resolved.
+std::optional<std::string> resolvedEntry(const std::string& address, std::uint32_t timeoutMs, std::string& failure) {
   const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::string();
   const std::string host = urlPart(url.get(), CURLUPART_HOST);
   const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   in_addr numeric{};
   if (host.empty() || inet_pton(AF_INET, host.c_str(), &numeric) == 1) return std::string();
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    failure = "Could not resolve host: " + host;
+  const NameLookup found = nameResolver().resolveIpv4(host, timeoutMs);
+  if (!found.address) {
+    failure = found.failure;
     return std::nullopt;
   }
+  in_addr resolved{};
+  resolved.s_addr = *found.address;
   char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
-  freeaddrinfo(found);
+  inet_ntop(AF_INET, &resolved, text, sizeof text);
   return host + ":" + port + ":" + text;
 }
 
@@ -87,7 +86,7 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
     reply.failure = "the HTTP library could not start a request";
     return reply;
   }
-  const std::optional<std::string> resolved = resolvedEntry(request.url, reply.failure);
+  const std::optional<std::string> resolved = resolvedEntry(request.url, request.timeouts.resolveMs, reply.failure);
   if (!resolved) return reply;
   std::unique_ptr<curl_slist, ListDeleter> resolve;
   if (!resolved->empty()) resolve.reset(curl_slist_append(nullptr, resolved->c_str()));
@@ -106,9 +105,8 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.resolveMs + limits.connectMs));
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(limits.resolveMs + limits.connectMs + limits.sendMs + limits.receiveMs));
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.connectMs + limits.sendMs + limits.receiveMs));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds(limits.receiveMs));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);

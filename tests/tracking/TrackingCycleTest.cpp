@@ -17,7 +17,7 @@ constexpr std::uint32_t kLongitude = 0x056C;
 class TrackingCycleTest : public testing::Test {
  protected:
   TrackingCycleTest() {
-    probe.names["tracker.example"] = htonl(0x7F000001);
+    resolver.names["tracker.example"] = htonl(0x7F000001);
     cycle.SetServer({"tracker.example", 8470});
     sim.objects.aircraft.SimVersion = 8;
   }
@@ -34,6 +34,7 @@ class TrackingCycleTest : public testing::Test {
 
   test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
+  test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::HttpClientDouble http;
   test::ManualClock clock;
