@@ -5,15 +5,19 @@
 
 namespace veltrim::platform {
 
-// The GET through libcurl's easy interface, on the calling thread. libcurl has no
-// time-out of its own for name resolution, sending or receiving, so the phases are
-// mapped onto what it has:
-//   resolve + connect               -> the connect time-out (it covers the lookup)
-//   receive                         -> a stall limit: less than 1 byte/s for that long
-//   resolve + connect + send + receive -> the time-out of the whole transfer
-// A host given by name is looked up on the calling thread before the transfer, so
-// libcurl starts no resolver thread of its own. Replies are taken up to
-// kMaxReplyBytes; a longer one counts as no reply.
+// The GET through libcurl, driven on the calling thread (one easy handle in a
+// multi handle, whose sockets are polled here). Each phase has its bound:
+//   resolve        -> a host given by name is looked up before the transfer by the
+//                     platform's name resolver, within the resolve time-out, and
+//                     libcurl is handed the address, so it starts no resolver
+//                     thread of its own; a dotted address needs no lookup
+//   connect        -> libcurl's connect time-out
+//   send + receive -> once the request goes out, the transfer is given up when
+//                     nothing has come for the receive time-out, counted again
+//                     from every byte of the reply (a GET's few hundred bytes go
+//                     out without waiting on the peer, so send adds nothing here)
+//   connect + send + receive -> libcurl's time-out of the whole transfer
+// Replies are taken up to kMaxReplyBytes; a longer one counts as no reply.
 class CurlHttpClient final : public HttpClient {
  public:
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;

@@ -1,9 +1,8 @@
 #pragma once
 // The reachability probe's view of the network: the socket library's start and
-// clean-up, name resolution to an IPv4 address and one ICMP echo with a time-out.
+// clean-up and one ICMP echo with a time-out (names are resolved by the
+// platform's NameResolver).
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace veltrim::platform {
@@ -35,9 +34,6 @@ class IcmpProbe {
   // ready (or, as on Linux, needs nothing).
   virtual bool startSockets() = 0;
   virtual bool cleanupSockets() = 0;
-  // The first IPv4 address of name, in network byte order; nothing when the name
-  // does not resolve.
-  virtual std::optional<std::uint32_t> resolveIpv4(const std::string& name) = 0;
   // One echo request carrying payload to address (network byte order), waiting at
   // most timeoutMs for its reply.
   virtual IcmpEchoResult sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) = 0;

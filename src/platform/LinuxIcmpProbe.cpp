@@ -1,7 +1,6 @@
 #include "platform/LinuxIcmpProbe.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -165,17 +164,6 @@ EchoReplyReading ReadEchoReply(std::span<const std::uint8_t> packet, bool withIp
     return {};
   }
   return {EchoReplyMatch::Error, errorStatus(type, icmp[1])};
-}
-
-std::optional<std::uint32_t> LinuxIcmpProbe::resolveIpv4(const std::string& name) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
-  const std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
-  return address;
 }
 
 IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) {

@@ -23,7 +23,6 @@ class LinuxIcmpProbe final : public IcmpProbe {
   explicit LinuxIcmpProbe(IcmpSocketKinds kinds = {}) : kinds_(kinds) {}
   bool startSockets() override { return true; }
   bool cleanupSockets() override { return true; }
-  std::optional<std::uint32_t> resolveIpv4(const std::string& name) override;
   IcmpEchoResult sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/AresNameResolver.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/LinuxIcmpProbe.h"
 #include "platform/QtMessageBoxes.h"
@@ -31,6 +32,7 @@ Slot<KeySender> keySenderSlot;
 Slot<GameControllers> controllersSlot;
 Slot<IcmpProbe> icmpSlot;
 Slot<HttpClient> httpSlot;
+Slot<NameResolver> resolverSlot;
 
 std::map<int, std::function<void()>>& endCleanups() {
   static std::map<int, std::function<void()>> cleanups;
@@ -99,6 +101,12 @@ HttpClient& httpClient() {
   return real;
 }
 
+NameResolver& nameResolver() {
+  if (resolverSlot.replacement != nullptr) return *resolverSlot.replacement;
+  static AresNameResolver real;
+  return real;
+}
+
 void setIpcSystem(IpcSystem* replacement) { ipcSlot.replacement = replacement; }
 void setClock(Clock* replacement) { clockSlot.replacement = replacement; }
 void setMessageBoxes(MessageBoxService* replacement) { messageSlot.replacement = replacement; }
@@ -109,6 +117,7 @@ void setKeySender(KeySender* replacement) { keySenderSlot.replacement = replacem
 void setGameControllers(GameControllers* replacement) { controllersSlot.replacement = replacement; }
 void setIcmpProbe(IcmpProbe* replacement) { icmpSlot.replacement = replacement; }
 void setHttpClient(HttpClient* replacement) { httpSlot.replacement = replacement; }
+void setNameResolver(NameResolver* replacement) { resolverSlot.replacement = replacement; }
 
 int registerEndCleanup(std::function<void()> cleanup) {
   static int nextId = 1;

@@ -13,6 +13,7 @@
 #include "platform/IpcSystem.h"
 #include "platform/KeySender.h"
 #include "platform/MessageBoxService.h"
+#include "platform/NameResolver.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Shell.h"
 
@@ -28,6 +29,7 @@ KeySender& keySender();
 GameControllers& gameControllers();
 IcmpProbe& icmpProbe();
 HttpClient& httpClient();
+NameResolver& nameResolver();
 
 // Clean-ups that must run even when the program ends at once (shared memory the
 // link created, for example). The returned id removes it again.
@@ -46,6 +48,7 @@ void setKeySender(KeySender* replacement);
 void setGameControllers(GameControllers* replacement);
 void setIcmpProbe(IcmpProbe* replacement);
 void setHttpClient(HttpClient* replacement);
+void setNameResolver(NameResolver* replacement);
 
 // Shorthands for the calls the program makes all the time.
 inline MessageAnswer showMessage(MessageBoxRequest request) { return messageBoxes().show(request); }

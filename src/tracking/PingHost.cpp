@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/Services.h"
+#include "tracking/TrackingRequest.h"
 
 namespace veltrim::tracking {
 namespace {
@@ -34,8 +35,10 @@ std::string IpAddressToText(std::uint32_t address) {
 }
 
 std::string ResolveHostAddress(const std::string& host) {
-  const std::optional<std::uint32_t> address = platform::icmpProbe().resolveIpv4(host);
-  return address ? IpAddressToText(*address) : std::string();
+  // The lookup is held to the request's bound, so a name server that does not
+  // answer cannot hold the window for longer.
+  const platform::NameLookup found = platform::nameResolver().resolveIpv4(host, kTrackingTimeouts.resolveMs);
+  return found.address ? IpAddressToText(*found.address) : std::string();
 }
 
 std::int64_t SendIcmpEcho(const std::string& addressText, std::int32_t PingTimeout) {

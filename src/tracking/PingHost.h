@@ -20,7 +20,8 @@ bool PingHost(const std::string& host, std::string& address);
 bool SocketsStartup();
 void SocketsCleanup();
 
-// The first IPv4 address of host as dotted text; empty when it does not resolve.
+// The first IPv4 address of host as dotted text; empty when it does not resolve
+// within the resolve time-out of the request (a dotted address stands for itself).
 std::string ResolveHostAddress(const std::string& host);
 // An IPv4 address in network byte order as dotted text.
 std::string IpAddressToText(std::uint32_t address);

@@ -46,6 +46,7 @@ class TrackStandIn {
   void start();  // again, on the same port
   void stop() { process_.stop(); }
   bool running() { return process_.running(); }
+  pid_t pid() const { return process_.pid(); }
 
  private:
   TempFolder folder_;

@@ -14,7 +14,8 @@ const std::uint32_t kHostAddress = htonl(0x7F000005);  // 127.0.0.5
 
 class PingHostTest : public testing::Test {
  protected:
-  PingHostTest() { probe.names["tracker.example"] = kHostAddress; }
+  PingHostTest() { resolver.names["tracker.example"] = kHostAddress; }
+  test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::MessageRecorder boxes;
   std::string address;
@@ -23,6 +24,8 @@ class PingHostTest : public testing::Test {
 TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
   EXPECT_TRUE(PingHost("tracker.example", address));
   EXPECT_EQ(address, "127.0.0.5");
+  ASSERT_EQ(resolver.lookups.size(), 1u);
+  EXPECT_EQ(resolver.lookups[0].timeoutMs, 1000u);  // a silent name server holds the probe no longer
   ASSERT_EQ(probe.echoes.size(), 1u);
   EXPECT_EQ(probe.echoes[0].address, kHostAddress);
   EXPECT_EQ(probe.echoes[0].payload, "Test Up");
@@ -33,7 +36,7 @@ TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
 }
 
 TEST_F(PingHostTest, ADottedAddressIsPingedAsItIs) {
-  probe.names.clear();
+  resolver.names.clear();
   EXPECT_TRUE(PingHost("127.0.0.9", address));
   EXPECT_EQ(probe.echoes.at(0).address, htonl(0x7F000009));
 }

@@ -3,10 +3,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "RegionalSeparator.h"
 #include "support/ConnectedStandIn.h"
 #include "support/NetworkDoubles.h"
+#include "support/ScriptedHttpServer.h"
 #include "tracking/TrackingCycle.h"
+#include "tracking/TrackingRequest.h"
 
 namespace veltrim {
 namespace {
@@ -17,7 +21,7 @@ constexpr std::uint32_t kLongitude = 0x056C;
 class TrackingCycleTest : public testing::Test {
  protected:
   TrackingCycleTest() {
-    probe.names["tracker.example"] = htonl(0x7F000001);
+    resolver.names["tracker.example"] = htonl(0x7F000001);
     cycle.SetServer({"tracker.example", 8470});
     sim.objects.aircraft.SimVersion = 8;
   }
@@ -34,6 +38,7 @@ class TrackingCycleTest : public testing::Test {
 
   test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
+  test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::HttpClientDouble http;
   test::ManualClock clock;
@@ -101,6 +106,34 @@ TEST_F(TrackingCycleTest, AFailedRequestShowsOnPanelTwoAndTheNextTickTriesAgain)
   EXPECT_EQ(sim.status.last(2), "Downloading...");
   EXPECT_EQ(http.requests.size(), 2u);
   EXPECT_EQ(window.timerStops, 0);
+}
+
+// The real GET, against a server of the test's own whose first reply sends its
+// head and half its body and then nothing more.
+TEST(TrackingCycleStallTest, AStalledReplyIsGivenUpOnceNothingCameForTheReceiveTimeOutAndTheNextTickTriesAgain) {
+  const std::string body = R"([{"code":"1200","value":52.3}])";
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  test::ScriptedHttpServer server({{head + body.substr(0, body.size() / 2), true}, {head + body, false}});
+  test::RegionalSeparator point{"."};
+  test::ConnectedStandIn sim;
+  test::IcmpProbeDouble probe;
+  sim.objects.aircraft.SimVersion = 8;
+  tracking::TrackingCycle& cycle = sim.objects.tracking;
+  cycle.SetServer({"127.0.0.1", static_cast<std::uint16_t>(server.port())});
+
+  const auto start = std::chrono::steady_clock::now();
+  cycle.tmrTrack_Timer();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(sim.status.last(2), "SendTrackingRequest nothing received for 5000 ms");
+  EXPECT_GE(took, std::chrono::milliseconds(tracking::kTrackingTimeouts.receiveMs));
+  EXPECT_LT(took, std::chrono::milliseconds(tracking::kTrackingTimeouts.receiveMs + 500));
+  EXPECT_TRUE(sim.journal().empty());
+
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(server.connections(), 2u);
+  EXPECT_EQ(sim.status.last(2), "Downloading...");
+  ASSERT_EQ(sim.journal().size(), 1u);
+  EXPECT_EQ(sim.journal()[0].offset, kLatitude);
 }
 
 }  // namespace

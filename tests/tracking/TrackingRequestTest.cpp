@@ -1,9 +1,14 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
+#include "platform/AresNameResolver.h"
 #include "platform/CurlHttpClient.h"
 #include "support/ConnectedStandIn.h"
+#include "support/LoopbackNameServer.h"
 #include "support/NetworkDoubles.h"
 #include "support/TrackStandIn.h"
 #include "tracking/TrackingRequest.h"
@@ -56,6 +61,26 @@ TEST_F(TrackingRequestTest, AHostGivenByNameIsReached) {
   EXPECT_TRUE(Send("http://localhost" + port + "/public/flightdata", "?plane=x")) << sim.status.last(2);
   EXPECT_EQ(track.queries().size(), 1u);
   EXPECT_EQ(sim.journal().size(), 1u);
+}
+
+TEST_F(TrackingRequestTest, ANameServerFallenSilentFailsTheRequestWithinTheResolveTimeOut) {
+  test::TrackStandIn track(kLatitudeCommand);
+  test::TempFolder folder;
+  test::LoopbackNameServer dns(1, htonl(INADDR_LOOPBACK));
+  platform::AresNameResolver resolver(dns.files(folder));
+  const test::ScopedNameResolver inPlace(resolver);
+  const std::string url = "http://tracker.test:" + std::to_string(track.port()) + "/public/flightdata";
+  EXPECT_TRUE(Send(url, "?plane=x")) << sim.status.last(2);
+  EXPECT_EQ(track.queries().size(), 1u);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Send(url, "?plane=x"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(sim.status.last(2),
+            "SendTrackingRequest Could not resolve host: tracker.test (no answer from the name server within 1000 ms)");
+  EXPECT_LT(took, std::chrono::milliseconds(tracking::kTrackingTimeouts.resolveMs + 250));
+  EXPECT_EQ(track.queries().size(), 1u);
+  EXPECT_EQ(sim.journal().size(), 1u);  // the first reply's only
 }
 
 TEST_F(TrackingRequestTest, TheReplyBodyCountsWhateverTheHttpStatus) {

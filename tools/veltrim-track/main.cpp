@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "CommandSource.h"
+#include "LogText.h"
 #include "TrackOptions.h"
 
 namespace {
@@ -23,6 +24,10 @@ namespace {
 using namespace veltrim;
 
 constexpr const char* kReportPath = "/public/flightdata";
+// The reports are GETs without a body: this much is more than any request needs.
+constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+constexpr int kPayloadTooLarge = 413;
+constexpr int kMethodNotAllowed = 405;
 
 // One line per request, with the local time to the millisecond.
 class QueryLog {
@@ -37,8 +42,8 @@ class QueryLog {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::fprintf(file_, "%s.%03d %s %s %d\n", stamp, static_cast<int>(millis), request.method.c_str(),
-                 request.target.c_str(), status);
+    std::fprintf(file_, "%s.%03d %s %s %d\n", stamp, static_cast<int>(millis),
+                 track::EscapedForLog(request.method).c_str(), track::EscapedForLog(request.target).c_str(), status);
     std::fflush(file_);
   }
 
@@ -46,6 +51,25 @@ class QueryLog {
   std::mutex mutex_;
   std::FILE* file_;
 };
+
+// Keeps what a request can make the stand-in hold bounded. The HTTP library keeps
+// a chunked body, or a POST's body without a length, whatever its size, so every
+// request but a GET or HEAD without a body is answered from its head alone; as
+// each connection carries one request, what its client sent after that head is
+// never read as a request of its own. A body declared longer than kMaxBodyBytes
+// would be read past, not kept, should a request with a body ever be let through.
+void limitRequests(httplib::Server& server) {
+  server.set_payload_max_length(kMaxBodyBytes);
+  server.set_keep_alive_max_count(1);
+  server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    const bool plainRead = request.method == "GET" || request.method == "HEAD";
+    const bool withBody = request.has_header("Transfer-Encoding") ||
+                          (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0");
+    if (plainRead && !withBody) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = plainRead ? kPayloadTooLarge : kMethodNotAllowed;
+    return httplib::Server::HandlerResponse::Handled;
+  });
+}
 
 bool writeReadyFile(const std::string& path, int port) {
   const std::string temporary = path + ".tmp";
@@ -98,6 +122,7 @@ int serve(const track::TrackOptions& options) {
   }
 
   httplib::Server server;
+  limitRequests(server);
   server.Get(kReportPath, [&](const httplib::Request&, httplib::Response& response) {
     response.status = options.status;
     response.set_content(commands.current(), "application/json");
