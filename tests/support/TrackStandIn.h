@@ -4,7 +4,7 @@
 //
 //   test::TrackStandIn track(R"([{"code":"1200","value":52.3}])");
 //   ... GET http://127.0.0.1:<track.port()>/public/flightdata?... ...
-//   EXPECT_EQ(track.queries().size(), 1u);
+//   ASSERT_TRUE(track.waitForQueries(1, bound));  // logged just after the answer
 //
 // The constructor returns once it listens (or throws); the destructor stops it.
 // stop() and start() again keep the port, for tests of a service that goes away

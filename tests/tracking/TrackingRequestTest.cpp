@@ -20,6 +20,8 @@ using tracking::SendTrackingRequest;
 
 constexpr const char* kLatitudeCommand = R"([{"code":"1200","value":52.3}])";
 constexpr std::uint32_t kLatitude = 0x0564;
+// The stand-in writes its log line just after it has answered.
+constexpr std::chrono::milliseconds kLogBound{5000};
 
 class TrackingRequestTest : public testing::Test {
  protected:
@@ -47,6 +49,7 @@ TEST_F(TrackingRequestTest, GetOfTheQueryWithItsHeaderAndTimeOuts) {
 TEST_F(TrackingRequestTest, TheStandInGetsTheQueryAndItsListIsApplied) {
   test::TrackStandIn track(kLatitudeCommand);
   EXPECT_TRUE(Send(track.url(), "?plane=Cub&lat=52%2E3"));
+  ASSERT_TRUE(track.waitForQueries(1, kLogBound));
   const auto queries = track.queries();
   ASSERT_EQ(queries.size(), 1u);
   EXPECT_EQ(queries[0].method, "GET");
@@ -59,7 +62,7 @@ TEST_F(TrackingRequestTest, AHostGivenByNameIsReached) {
   test::TrackStandIn track(kLatitudeCommand);
   const std::string port = track.hostSetting().substr(track.hostSetting().find(':'));
   EXPECT_TRUE(Send("http://localhost" + port + "/public/flightdata", "?plane=x")) << sim.status.last(2);
-  EXPECT_EQ(track.queries().size(), 1u);
+  EXPECT_TRUE(track.waitForQueries(1, kLogBound));
   EXPECT_EQ(sim.journal().size(), 1u);
 }
 
@@ -71,7 +74,7 @@ TEST_F(TrackingRequestTest, ANameServerFallenSilentFailsTheRequestWithinTheResol
   const test::ScopedNameResolver inPlace(resolver);
   const std::string url = "http://tracker.test:" + std::to_string(track.port()) + "/public/flightdata";
   EXPECT_TRUE(Send(url, "?plane=x")) << sim.status.last(2);
-  EXPECT_EQ(track.queries().size(), 1u);
+  EXPECT_TRUE(track.waitForQueries(1, kLogBound));
 
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(Send(url, "?plane=x"));
