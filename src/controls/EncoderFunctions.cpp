@@ -2,6 +2,7 @@
 // direction times the step size that the encoder's acceleration gives. Radio and
 // autopilot steps add up in their kept element between two state reads, apart
 // from the rows that start every step from a value last read.
+#include <cmath>
 #include <cstdint>
 
 #include "base/NumericRules.h"
@@ -63,13 +64,17 @@ ValueAction RoundedTargetStep(std::size_t element, double factor, std::int16_t d
 // ---- COM radios -------------------------------------------------------------------
 
 // The kHz knob: a step of value x 0.02 MHz that stays inside the frequency's MHz.
-// The stepped fraction is brought back into 0 up to 1 before it is snapped to the
-// channel spacing, so an accelerated step wraps as often as it needs and never
-// leaves the MHz; a single step gives what one wrap at .00 or .98 gives.
+// A single step is snapped to the channel spacing as it stands, so from .98 or .99
+// it comes back to .00 and from .00 or .01 down to .97. An accelerated step can
+// pass .00 more than once: its fraction is brought back into 0 up to 1 before it is
+// snapped. Either way a step too large for the snap fails with Overflow, before
+// anything is written.
 float ChannelInSameMegahertz(float megahertz, float value) {
   const double whole = num::intPart(megahertz);
   const float fraction = num::toSingle(megahertz - whole);
   const float stepped = num::toSingle(fraction + static_cast<double>(value) * kComFineStep);
+  const float snapped = NormalizeComFrequency(stepped);
+  if (std::fabs(value) <= 1) return num::toSingle(whole + snapped);
   const float wrapped = num::toSingle(stepped - num::intPart(stepped));
   return num::toSingle(whole + NormalizeComFrequency(wrapped));
 }

@@ -97,7 +97,8 @@ class JoystickInput {
   const std::string& CockpitFolder() const { return cockpitFolder_; }
 
   // Called before the sticks are dropped, so that a shown setup dialog lets go
-  // of its stick.
+  // of its stick; also when the joystick input itself ends, so what the listener
+  // uses must outlive the joystick input.
   void SetDropListener(std::function<void()> listener) { dropListener_ = std::move(listener); }
 
   // The 400 ms tick: the first tick only records its time, the second and the

@@ -4,6 +4,7 @@
 
 #include "base/NumericRules.h"
 #include "simlink/EngineWriter.h"
+#include "simlink/ModuleLink.h"
 #include "simlink/OffsetWrites.h"
 
 namespace veltrim::simlink {
@@ -95,17 +96,19 @@ void ControlsWriter::acPch(float value) { WritePosition(kPch, value); }
 void ControlsWriter::acBnk(float value) { WritePosition(kBnk, value); }
 void ControlsWriter::acSlew(float value) { WriteLongField(0x05DC, value); }
 
-void ControlsWriter::BatchWrite(std::int16_t id, float value) {
+std::int32_t ControlsWriter::BatchWrite(std::int16_t id, float value) {
   if (id == kAllThrottlesCommand) {
-    for (int index = 0; index < EngineWriter::EnginesToWrite(engineCount_); ++index)
-      QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2,
-                     EngineWriter::ThrottleWord(value));
-    return;
+    for (int index = 0; index < EngineWriter::EnginesToWrite(engineCount_); ++index) {
+      const std::int32_t result = QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2,
+                                                 EngineWriter::ThrottleWord(value));
+      if (result != IPC_OK) return result;
+    }
+    return IPC_OK;
   }
   const int position = id - kFirstPositionCommand;
-  if (position < 0 || position >= static_cast<int>(kPositionFields.size())) return;
+  if (position < 0 || position >= static_cast<int>(kPositionFields.size())) return IPC_OK;
   const PositionField& field = kPositionFields[static_cast<std::size_t>(position)];
-  QueueLongField(field.offset, 4, field.encode(value));
+  return QueueLongField(field.offset, 4, field.encode(value));
 }
 
 }  // namespace veltrim::simlink

@@ -34,10 +34,11 @@ void OffsetWriter::WriteDoubleField(std::int32_t offset, double value) const {
   link_.WriteOffsetDouble(offset, 8, value, result);
 }
 
-void OffsetWriter::QueueLongField(std::int32_t offset, std::int32_t size, double value) const {
+std::int32_t OffsetWriter::QueueLongField(std::int32_t offset, std::int32_t size, double value) const {
   const std::int32_t field = num::toLong(value);
-  std::int32_t result = 0;
+  std::int32_t result = IPC_OK;
   link_.QueueOffsetWrite(offset, size, field, result);
+  return result;
 }
 
 }  // namespace veltrim::simlink

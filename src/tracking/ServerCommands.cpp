@@ -84,15 +84,29 @@ ServerCommandList readPairs(std::string body) {
   return list;
 }
 
-// A value that cannot be encoded stops the reply; what it had queued is dropped, so
-// that no part of it goes out later with some other exchange.
+void reportFailure(base::StatusSink& status, const std::string& description) {
+  status.SetStatusText(2, kParserName + description);
+}
+
+// A value that cannot be encoded, or a write the link cannot queue (a reply too
+// long for its request block), stops the reply: what it had queued is dropped, so
+// that no part of it goes out later with some other exchange, and the link's
+// message box comes once, not once for every write left.
 void applyAsBatch(const ServerCommandList& list, ServerCommandTargets& targets) {
   base::WriteLog("Parse events FSX or later");
-  try {
-    for (const ServerCommand& command : list.commands) targets.controlsWriter.BatchWrite(command.code, command.value);
-  } catch (const num::RuntimeError&) {
-    targets.link.DiscardQueuedRequests();
-    throw;
+  for (const ServerCommand& command : list.commands) {
+    std::int32_t result = simlink::IPC_OK;
+    try {
+      result = targets.controlsWriter.BatchWrite(command.code, command.value);
+    } catch (const num::RuntimeError&) {
+      targets.link.DiscardQueuedRequests();
+      throw;
+    }
+    if (result != simlink::IPC_OK) {
+      targets.link.DiscardQueuedRequests();
+      reportFailure(targets.status, targets.link.ResultText(result));
+      return;
+    }
   }
   if (!targets.link.HasQueuedRequests()) return;
   std::int32_t result = 0;
@@ -113,7 +127,7 @@ void applyOneByOne(const ServerCommandList& list, ServerCommandTargets& targets)
 }
 
 void reportFailure(base::StatusSink& status, const num::RuntimeError& error) {
-  status.SetStatusText(2, kParserName + error.description());
+  reportFailure(status, error.description());
 }
 
 }  // namespace

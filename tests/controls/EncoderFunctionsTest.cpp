@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/NumericRules.h"
+#include "base/TextHelpers.h"
 #include "controls/KeptValueCases.h"
 
 namespace veltrim {
@@ -102,6 +104,90 @@ TEST(EncoderFunctionsTest, KilohertzStepsWrapInsideTheMegahertz) {
       });
   // Every step starts from the element again.
   ExpectRunsInTurn(tables, 'E', 14, {1, 1}, Holding(kCom1, 118.25f), Com1(0x18, 0x27) + Com1(0x18, 0x27));
+}
+
+// A kHz code, its radio's element and the high byte of its frequency.
+struct KilohertzKnob {
+  std::int16_t code;
+  controls::Element element;
+  std::uint32_t highOffset;
+};
+
+constexpr KilohertzKnob kKilohertzKnobs[] = {{14, kCom1, 0x034F}, {17, kCom2, 0x3119}, {38, kCom2Standby, 0x311D}};
+
+std::uint8_t PackedDigits(int twoDigits) { return static_cast<std::uint8_t>(twoDigits / 10 * 16 + twoDigits % 10); }
+
+// The channel snap of a fraction stepped to `stepped` hundredths (-2 to 101),
+// worked step by step in whole hundredths, where no binary rounding gets in the
+// way: t the tenths, h the hundredths digit with the rest, d that rounded; the
+// digits 4 and 9 move up a hundredth, 3 and 8 down one, a fraction below 0 becomes
+// .97, and one that reached 1 starts again at .00.
+int SnappedHundredths(int stepped) {
+  const double tenths = stepped / 10.0;
+  const double hundredths = stepped - 10.0 * num::fix(tenths);
+  const float digit = base::RoundToDecimals(static_cast<float>(hundredths), 0);
+  int result = stepped;
+  if (digit == 4 || digit == 9) {
+    result = stepped + 1;
+  } else if (digit == 3 || digit == 8) {
+    result = stepped - 1;
+  } else if (hundredths < 0) {
+    result = hundredths <= -0.001 ? 97 : 0;
+  }
+  return num::intPart(result / 100.0) == 1 ? 0 : result;
+}
+
+TEST(EncoderFunctionsTest, SingleKilohertzStepsSnapTheSteppedFractionAsItStands) {
+  FunctionTables tables;
+  for (const KilohertzKnob& knob : kKilohertzKnobs) {
+    for (const int megahertz : {118, 127, 136, 199}) {
+      for (int hundredths = 0; hundredths < 100; ++hundredths) {
+        for (const int step : {1, -1}) {
+          const float frequency = static_cast<float>(megahertz + hundredths / 100.0);
+          SCOPED_TRACE(testing::Message() << "E" << knob.code << " " << step << " on " << megahertz
+                                          << (hundredths < 10 ? ".0" : ".") << hundredths);
+          tables.Reset();
+          Holding(knob.element, frequency)(tables.aircraft);
+          tables.Run('E', knob.code, static_cast<float>(step));
+          const int sent = SnappedHundredths(hundredths + 2 * step);
+          EXPECT_EQ(tables.sim.journal(),
+                    Frequency(knob.highOffset, PackedDigits(megahertz - 100), PackedDigits(sent)));
+          EXPECT_TRUE(tables.Reports().empty());
+          EXPECT_EQ(ElementOf(tables.aircraft, knob.element), frequency);
+        }
+      }
+    }
+  }
+}
+
+TEST(EncoderFunctionsTest, AKilohertzStepTooLargeToSnapOverflowsAndWritesNothing) {
+  FunctionTables tables;
+  ExpectCases(tables, {
+                          {"E17 +1000000 on 132.125",
+                           'E',
+                           17,
+                           1000000,
+                           {},
+                           "SetEncoderValues Overflow",
+                           Holding(kCom2, 132.125f),
+                           Keeps(kCom2, 132.125f)},
+                          {"E14 -611271 on 100.00",
+                           'E',
+                           14,
+                           -611271,
+                           {},
+                           "SetEncoderValues Overflow",
+                           Holding(kCom1, 100),
+                           Keeps(kCom1, 100)},
+                          {"E38 +200000 on 121.50",
+                           'E',
+                           38,
+                           200000,
+                           {},
+                           "SetEncoderValues Overflow",
+                           Holding(kCom2Standby, 121.5f),
+                           Keeps(kCom2Standby, 121.5f)},
+                      });
 }
 
 TEST(EncoderFunctionsTest, KilohertzStepsWrapInsideTheMegahertzAtAnyStepSize) {

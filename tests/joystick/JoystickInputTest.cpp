@@ -55,6 +55,9 @@ class JoystickInputTest : public testing::Test {
   test::StickEventRecorder events;
   test::ManualPollTimers timers;
   test::EndRecorder ends;
+  // Drops seen by a test's drop listener. The joystick input's end calls the
+  // listener too, so the count must outlive it: it is declared before it.
+  int dropped = 0;
 
  private:
   std::unique_ptr<JoystickInput> input_;
@@ -133,8 +136,7 @@ TEST_F(JoystickInputTest, KillAllSticksStopsEveryTimerAndDropsEveryStick) {
   std::int16_t count = 4;
   ASSERT_TRUE(input().InitJoystick(count));
   ASSERT_TRUE(input().StartAllSticks(count, 20));
-  int dropped = 0;
-  input().SetDropListener([&dropped] { ++dropped; });
+  input().SetDropListener([this] { ++dropped; });
   input().KillAllSticks();
   EXPECT_EQ(dropped, 1);
   EXPECT_TRUE(timers.running.empty());

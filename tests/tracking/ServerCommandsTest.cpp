@@ -151,6 +151,27 @@ TEST_F(ApplyingReplies, AValueTheBatchCannotEncodeLeavesNothingQueuedBehind) {
   EXPECT_EQ(Offsets(sim.journal()), (std::vector<std::uint32_t>{kSlew}));
 }
 
+TEST_F(ApplyingReplies, AReplyTooLongForTheRequestBlockStopsAtItsFirstRefusedWrite) {
+  sim.objects.aircraft.EngineCount = 4;
+  // 4,400 throttle writes, about twice what the block holds, and a position after them.
+  std::string reply = "[";
+  for (int i = 0; i < 1100; ++i) reply += R"({"code":"1049","value":50},)";
+  reply += R"({"code":"1200","value":52.3}])";
+  Parse(reply, 8);
+  const std::string full = "Read or Write request cannot be added, memory for Process is full";
+  ASSERT_EQ(sim.boxes.boxes.size(), 1u);
+  EXPECT_EQ(sim.boxes.boxes[0].title, "FSUIPC Writing error");
+  EXPECT_EQ(sim.boxes.boxes[0].text, "Writing: " + full);
+  EXPECT_EQ(sim.status.last(2), "ParseServerCommands " + full);
+  EXPECT_EQ(sim.exchanges(), 0);
+  EXPECT_EQ(sim.end.ends, 0);
+  // Nothing of it is left queued: the next reply goes alone, in one exchange.
+  Parse(R"([{"code":"1200","value":52.3}])", 8);
+  EXPECT_EQ(sim.exchanges(), 1);
+  EXPECT_EQ(Offsets(sim.journal()), (std::vector<std::uint32_t>{kLatitude}));
+  EXPECT_EQ(sim.boxes.boxes.size(), 1u);
+}
+
 TEST_F(ApplyingReplies, SevenOrBelowSlewsAroundTheListOneWriteEach) {
   Parse(R"([{"code":"1200","value":52.3},{"code":"1207","value":1.0}])", 7);
   const auto journal = sim.journal();

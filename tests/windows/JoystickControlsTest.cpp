@@ -24,12 +24,15 @@ class JoystickControlsTest : public test::FrameFixture {
   }
   joystick::JoystickInput& sticks() { return program->objects().sticks; }
   const StickPollTimers& timers() { return program->objects().stickTimers; }
+  // What a test's drop listener counts. The joystick input calls its listener
+  // once more when the program goes in TearDown, after the test's own frame is
+  // gone: the count lives in the fixture, which outlives the program.
+  int drops = 0;
 };
 
 TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
   controllers.attach(1);
-  int drops = 0;
-  sticks().SetDropListener([&drops] { ++drops; });
+  sticks().SetDropListener([this] { ++drops; });
   // On, box unchecked: the value change runs the handler.
   form->SetChkStickValue(true);
   EXPECT_EQ(controllers.counts, 1);
