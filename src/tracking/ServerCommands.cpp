@@ -103,9 +103,11 @@ void applyAsBatch(const ServerCommandList& list, ServerCommandTargets& targets) 
       throw;
     }
     if (result != simlink::IPC_OK) {
-      targets.link.DiscardQueuedRequests();
+      // One refused write stops the reply, so that a reply too long for the link's
+      // block raises one Writing error box, not one for every command left. What
+      // was queued before it still goes out.
       reportFailure(targets.status, targets.link.ResultText(result));
-      return;
+      break;
     }
   }
   if (!targets.link.HasQueuedRequests()) return;

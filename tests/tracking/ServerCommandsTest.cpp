@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,9 +164,15 @@ TEST_F(ApplyingReplies, AReplyTooLongForTheRequestBlockStopsAtItsFirstRefusedWri
   EXPECT_EQ(sim.boxes.boxes[0].title, "FSUIPC Writing error");
   EXPECT_EQ(sim.boxes.boxes[0].text, "Writing: " + full);
   EXPECT_EQ(sim.status.last(2), "ParseServerCommands " + full);
-  EXPECT_EQ(sim.exchanges(), 0);
   EXPECT_EQ(sim.end.ends, 0);
+  // What fitted goes out in one exchange; the rest of the reply, the position with it, does not.
+  EXPECT_EQ(sim.exchanges(), 1);
+  const auto applied = Offsets(sim.journal());
+  EXPECT_GT(applied.size(), 1000u);
+  EXPECT_LT(applied.size(), 4400u);
+  EXPECT_EQ(std::count(applied.begin(), applied.end(), kLatitude), 0);
   // Nothing of it is left queued: the next reply goes alone, in one exchange.
+  sim.clear();
   Parse(R"([{"code":"1200","value":52.3}])", 8);
   EXPECT_EQ(sim.exchanges(), 1);
   EXPECT_EQ(Offsets(sim.journal()), (std::vector<std::uint32_t>{kLatitude}));
