@@ -33,14 +33,14 @@ FsSnapshot::Place FsSnapshot::place(std::uint32_t offset) const {
 }
 
 std::uint8_t FsSnapshot::placedByte(std::uint32_t offset) const {
-  const Place place = this->place(offset);
-  return at(place.buffer, place.element);
+  const Place where = place(offset);
+  return at(where.buffer, where.element);
 }
 
 std::string_view FsSnapshot::text(std::uint32_t offset, std::uint32_t maxBytes) const {
-  const Place place = this->place(offset);
-  if (place.element + maxBytes > place.buffer.size()) num::raise(num::ErrorCode::SubscriptOutOfRange);
-  const char* first = reinterpret_cast<const char*>(place.buffer.data() + place.element);
+  const Place where = place(offset);
+  if (where.element + maxBytes > where.buffer.size()) num::raise(num::ErrorCode::SubscriptOutOfRange);
+  const char* first = reinterpret_cast<const char*>(where.buffer.data() + where.element);
   const void* end = std::memchr(first, 0, maxBytes);
   return {first, end == nullptr ? maxBytes : static_cast<std::size_t>(static_cast<const char*>(end) - first)};
 }
