@@ -1,5 +1,6 @@
 #include "base/AnsiText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -78,6 +79,10 @@ std::string Utf8ToAnsi(std::string_view text) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
+  // Text in the ASCII range (most of it) is the same in both.
+  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; })) {
+    return std::string(ansi);
+  }
   std::string text;
   text.reserve(ansi.size());
   for (const char c : ansi) {

@@ -48,7 +48,9 @@ std::string FileNameFromPath(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::int16_t BcdToDecimal(std::int16_t a) { return num::toInteger(num::intPart(a / 16.0) * 10 + (a & 15)); }
+// Int(a / 16) of a 16-bit a is its arithmetic shift by four, and the result
+// (-20480 to 20485) always fits: whole numbers give the same without the reals.
+std::int16_t BcdToDecimal(std::int16_t a) { return static_cast<std::int16_t>((a >> 4) * 10 + (a & 15)); }
 
 void SplitLastDigit(std::int32_t a, std::int32_t& last, std::int32_t& rest) {
   // Worked in reals: rest * 10 may lie outside the 32-bit range (a near its

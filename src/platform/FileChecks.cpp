@@ -132,6 +132,8 @@ void OpenWithShell(const std::string& target) {
            " on your system. You should check that your browser " +
            "is correctly installed and associated with this type of file.";
   }
+  // Without a browser the user still wants the manual or the page: say where it is.
+  text += "\r\nYou can open it by hand: " + target;
   showMessage({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 

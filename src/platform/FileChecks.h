@@ -26,7 +26,8 @@ std::string GetSystemFolder();
 std::string GetDecimalSeparator();
 
 // Opens target (a document path or a web address) with its associated program;
-// reports a failure of the shell in a message box "Browser Unavailable".
+// reports a failure of the shell in a message box "Browser Unavailable", whose
+// last line names target, so that the user can open it by hand.
 void OpenWithShell(const std::string& target);
 
 }  // namespace veltrim::platform

@@ -1,6 +1,7 @@
 #include "state/BulkStateReads.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 
 #include "platform/Services.h"
@@ -20,26 +21,39 @@ constexpr std::size_t kSwitchLongElements = 5;
 constexpr std::int32_t kEngineStride = 0x98;
 
 // A request that cannot be queued is left out; the read goes on with the others.
-void QueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
+bool TryQueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
   std::int32_t result = 0;
   bool ok = false;
   link.IpcQueueRead(offset, size, destination, result, ok);
+  return ok;
 }
 
+// Into a read buffer. A successful exchange overwrites every byte of a queued
+// request (the link zeroes a read's bytes in the block and copies all of them
+// back), so only a request left out needs its bytes zeroed: it reads as nothing,
+// never as what the read before found there.
+void QueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
+  if (!TryQueueRead(link, offset, size, destination)) std::memset(destination, 0, static_cast<std::size_t>(size));
+}
+
+// Into an X-Plane slot, which only a successful read changes.
 template <typename T>
 void QueueSlot(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, T& slot) {
-  QueueRead(link, offset, size, &slot);
+  TryQueueRead(link, offset, size, &slot);
 }
 
+// Gives a buffer its elements 0 to lastElement. Elements it gains are zero; the
+// ones it keeps are either never filled (and so still zero) or filled again by
+// this read, so zeroing them on every read would only cost time.
 template <typename T>
-void Rebuild(std::vector<T>& buffer, std::size_t lastElement) {
-  buffer.assign(lastElement + 1, T{});
+void SizeBuffer(std::vector<T>& buffer, std::size_t lastElement) {
+  buffer.resize(lastElement + 1);
 }
 
-void RebuildSharedBuffers(BulkReadBuffers& buffers) {
-  Rebuild(buffers.BlockDoubles, kBlockDoubleElements - 1);
-  Rebuild(buffers.SwitchLongs, kSwitchLongElements - 1);
-  Rebuild(buffers.Radio3100Bytes, kRadio3100Bytes);
+void SizeSharedBuffers(BulkReadBuffers& buffers) {
+  SizeBuffer(buffers.BlockDoubles, kBlockDoubleElements - 1);
+  SizeBuffer(buffers.SwitchLongs, kSwitchLongElements - 1);
+  SizeBuffer(buffers.Radio3100Bytes, kRadio3100Bytes);
 }
 
 // The requests both bulk reads share: the trims, the switch values and the radios
@@ -148,11 +162,12 @@ void ReadSimulatorState(simlink::ModuleLink& link, BulkReadBuffers& buffers, Air
 }
 
 void PeekAll(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
-  link.SharedReadBuffer.assign(kSharedBlockBytes + 1, 0);
-  Rebuild(buffers.ConfiguredOffsetBytes, kApHeadingBytes);
-  RebuildSharedBuffers(buffers);
-  Rebuild(buffers.MiscBytes, kMiscBytes);
-  Rebuild(buffers.AircraftPathBytes, kAircraftPathBytes);
+  // Shared with the link's single reads, which keep its element 0 at zero too.
+  SizeBuffer(link.SharedReadBuffer, kSharedBlockBytes);
+  SizeBuffer(buffers.ConfiguredOffsetBytes, kApHeadingBytes);
+  SizeSharedBuffers(buffers);
+  SizeBuffer(buffers.MiscBytes, kMiscBytes);
+  SizeBuffer(buffers.AircraftPathBytes, kAircraftPathBytes);
 
   QueueRead(link, kSharedBlockOffset, kSharedBlockBytes, &link.SharedReadBuffer[1]);
   QueueRead(link, link.Offset_APHeading(), kApHeadingBytes, &buffers.ConfiguredOffsetBytes[1]);
@@ -165,7 +180,7 @@ void PeekAll(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
 
 void PeekAllXPlane(simlink::ModuleLink& link, BulkReadBuffers& buffers, XPlaneSlots& slots) {
   QueueXPlaneSlots(link, slots);
-  RebuildSharedBuffers(buffers);
+  SizeSharedBuffers(buffers);
   QueueSharedRequests(link, buffers);
   QueueRadio3100(link, buffers);
   ExchangeOrEnd(link);

@@ -12,7 +12,8 @@ namespace veltrim::state {
 
 // Where the FSUIPC bulk read puts what it requests besides the link's
 // SharedReadBuffer. Elements count from 1; element 0 is never filled. Every bulk
-// read rebuilds them zero-filled before it queues its requests.
+// read gives them their size before it queues its requests; elements that no
+// request fills, and the bytes of a request that could not be queued, are zero.
 struct BulkReadBuffers {
   std::vector<std::uint8_t> ConfiguredOffsetBytes;  // 1..4: the autopilot-heading offset
   std::vector<double> BlockDoubles;                 // 47: 0x2EB0, 48: 0x2EC0

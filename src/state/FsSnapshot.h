@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "state/BulkStateReads.h"
@@ -18,7 +19,17 @@ class FsSnapshot {
   FsSnapshot(const std::vector<std::uint8_t>& shared, const BulkReadBuffers& buffers)
       : shared_(shared), buffers_(buffers) {}
 
-  std::uint8_t byte(std::uint32_t offset) const;
+  std::uint8_t byte(std::uint32_t offset) const {
+    // Most of what a read decodes lies in the shared block: found at once.
+    const std::uint32_t element = offset - kSharedBlockOffset + 1;
+    if (offset >= kSharedBlockOffset && element <= kSharedBlockBytes && element < shared_.size()) {
+      return shared_[element];
+    }
+    return placedByte(offset);
+  }
+  // The bytes from offset up to the first zero byte, at most maxBytes of them;
+  // the maxBytes bytes must all lie in the buffer that holds offset.
+  std::string_view text(std::uint32_t offset, std::uint32_t maxBytes) const;
   std::uint32_t word(std::uint32_t offset) const { return byte(offset) + 256u * byte(offset + 1); }
   std::uint32_t dword(std::uint32_t offset) const { return word(offset) + 65536u * word(offset + 2); }
   // The two packed decimal digits of the byte at offset.
@@ -34,6 +45,13 @@ class FsSnapshot {
   std::uint32_t apHeadingWord() const;
 
  private:
+  struct Place {
+    const std::vector<std::uint8_t>& buffer;
+    std::size_t element;
+  };
+  Place place(std::uint32_t offset) const;
+  std::uint8_t placedByte(std::uint32_t offset) const;
+
   const std::vector<std::uint8_t>& shared_;
   const BulkReadBuffers& buffers_;
 };

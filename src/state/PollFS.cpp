@@ -190,12 +190,7 @@ constexpr auto kFsSteps = std::to_array<FsStep>({
 std::string AircraftNameFromPath(const FsSnapshot& snapshot) {
   // The path is zero-terminated: bytes after the first zero are left-overs of an
   // earlier, longer path and no part of this one. The last byte is never read.
-  std::string path;
-  for (std::uint32_t offset = kAircraftPathOffset; offset < kAircraftPathOffset + kAircraftPathBytes - 1; ++offset) {
-    const std::uint8_t byte = snapshot.byte(offset);
-    if (byte == 0) break;
-    path.push_back(static_cast<char>(byte));
-  }
+  std::string path(snapshot.text(kAircraftPathOffset, kAircraftPathBytes - 1));
   // The simulator's paths are Windows paths.
   std::replace(path.begin(), path.end(), '\\', '/');
   std::string fileName = base::FileNameFromPath(base::AnsiToUtf8(path));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "base/NumericRules.h"
@@ -37,6 +38,10 @@ TEST(BcdToDecimal, ReadsTwoPackedDigits) {
       {0x27, 27}, {0x00, 0}, {0x09, 9}, {0x10, 10}, {0x99, 99}, {0x45, 45},
   };
   for (const auto& [bcd, value] : cases) EXPECT_EQ(BcdToDecimal(bcd), value) << bcd;
+  // Every 16-bit value, digits or not, negative ones too, as the formula in reals gives it.
+  for (int a = -32768; a <= 32767; ++a) {
+    ASSERT_EQ(BcdToDecimal(static_cast<std::int16_t>(a)), std::floor(a / 16.0) * 10 + (a & 15)) << a;
+  }
 }
 
 TEST(SplitLastDigit, LastDigitAndTheRest) {

@@ -141,8 +141,14 @@ TEST(OpenWithShell, ReportsWhatTheShellAnswers) {
   const std::string problem =
       "Problem running your web browser. You should check that your browser is correctly "
       "installed.  (Error ";
+  const std::string byHand = "\r\nYou can open it by hand: " + target;
   const std::pair<int, std::string> cases[] = {
-      {42, ""}, {32, ""}, {31, association}, {30, problem + "30)"}, {2, problem + "2)"}, {0, problem + "0)"},
+      {42, ""},
+      {32, ""},
+      {31, association + byHand},
+      {30, problem + "30)" + byHand},
+      {2, problem + "2)" + byHand},
+      {0, problem + "0)" + byHand},
   };
   for (const auto& [result, text] : cases) {
     test::ShellRecorder shell;

@@ -102,6 +102,49 @@ TEST_F(BulkRead, MovedHeadingAndBatteryOffsetsAreRequestedInstead) {
   EXPECT_EQ(buffers.SwitchLongs.at(2), 7);
 }
 
+// The buffers are reused from read to read: a request that finds no room in the
+// block must read as zeros, never as what the read before found there, while the
+// requests that were queued are read whole again.
+TEST_F(BulkRead, ARequestLeftOutReadsAsZerosNotAsTheReadBefore) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  PeekAll();
+  ASSERT_EQ(SharedByte(0x0AEC), 2);
+  ASSERT_NE(buffers.AircraftPathBytes.at(1), 0);
+  sim->set(0x2E80, 4, 0);  // a changed value, which the second read must see
+
+  // Room for the small requests only: the shared block (first) and the aircraft
+  // path (last) are left out.
+  constexpr std::int32_t kRoomForReads = 300;
+  const std::vector<std::uint8_t> filler(0x7F00 - 4 - 16 - kRoomForReads);
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueWrite(0x4000, static_cast<std::int32_t>(filler.size()), filler.data(), result, ok);
+  ASSERT_TRUE(ok);
+  recorder->blocks.clear();
+  PeekAll();
+
+  ASSERT_EQ(recorder->blocks.size(), 1u);
+  const std::vector<ReadRequest> queued(kFsuipcRequests.begin() + 1, kFsuipcRequests.end() - 1);
+  EXPECT_EQ(recorder->blocks[0].reads, queued);
+  EXPECT_EQ(link.SharedReadBuffer, std::vector<std::uint8_t>(4353, 0));
+  EXPECT_EQ(buffers.AircraftPathBytes, std::vector<std::uint8_t>(257, 0));
+  EXPECT_EQ(buffers.ConfiguredOffsetBytes, (std::vector<std::uint8_t>{0, 0x00, 0x40, 0, 0}));
+  EXPECT_EQ(buffers.SwitchLongs, (std::vector<std::int32_t>{0, 1, 1, 0, 0}));
+  EXPECT_EQ(buffers.Radio3100Bytes.at(0x18 + 1), 0x55);
+}
+
+// A single read in between shrinks the shared buffer; the bulk read after it
+// still gives the whole block, with element 0 at zero.
+TEST_F(BulkRead, ASingleReadBetweenBulkReadsLeavesTheNextOneWhole) {
+  Connect("fsuipc", "fsuipc-in-flight.sim");
+  PeekAll();
+  const std::vector<std::uint8_t> first = link.SharedReadBuffer;
+  link.ReadOffsetBytes(0x3304, 4);
+  ASSERT_EQ(link.SharedReadBuffer.size(), 5u);
+  PeekAll();
+  EXPECT_EQ(link.SharedReadBuffer, first);
+}
+
 TEST_F(BulkRead, XPlaneReadIsOneExchangeOfItsSeventyFiveRequests) {
   Connect("xpuipc", "xplane-in-flight.sim");
   sim->set(0x0264, 2, 0xFFFF);

@@ -139,6 +139,7 @@ TEST(FsDecoder, AircraftNameIsTheFileNameBeforeItsFirstPoint) {
       {"\0C:\\B737\\b737.air"s, ""},
       {"C:\\Fly\\Caf\xE9\x80.air", "Caf\xC3\xA9\xE2\x82\xAC"},  // code page 1252 to UTF-8
       {"", ""},
+      {std::string(250, 'p') + "\\abcdX", "abcd"},  // no zero in 256 bytes: the last one is not read
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.pathBytes);

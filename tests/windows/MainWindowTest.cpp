@@ -191,5 +191,25 @@ TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
   }
 }
 
+// On a machine without a browser the box says where the manual (or the page) is.
+TEST_F(MainWindowTest, WithoutABrowserTheBoxNamesTheManualsFile) {
+  test::ShellRecorder shell;
+  test::MessageRecorder messages;
+  const std::string manual = folder.path() + "/Docs/manual.htm";
+  ASSERT_EQ(manual.front(), '/');
+  for (const int failure : {platform::kShellFileNotFound, platform::kShellNoAssociation}) {
+    SCOPED_TRACE(failure);
+    shell.result = failure;
+    messages.boxes.clear();
+    form->manualItem->trigger();
+    form->Image1_Click();
+    ASSERT_EQ(messages.boxes.size(), 2u);
+    EXPECT_EQ(messages.boxes[0].title, "Browser Unavailable");
+    EXPECT_TRUE(messages.boxes[0].text.ends_with("\r\nYou can open it by hand: " + manual)) << messages.boxes[0].text;
+    EXPECT_TRUE(messages.boxes[1].text.ends_with(std::string("\r\nYou can open it by hand: ") + kTrackingPageAddress))
+        << messages.boxes[1].text;
+  }
+}
+
 }  // namespace
 }  // namespace veltrim::windows

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs a built Veltrim against its two stand-ins: launch.sh BUILD_DIR.
+# scripts/run.sh installs, builds and then calls it with build/.
+#
+# Starts the simulator module stand-in (veltrim-sim with the demo scenario, every
+# write of the program in BUILD_DIR/sim-journal.txt) and the tracking service
+# stand-in (veltrim-track on 127.0.0.1:8470, its query log in
+# BUILD_DIR/tracking.log, its command list from BUILD_DIR/tracking-commands.json),
+# waits until each says it serves, and runs the program against them. A stand-in
+# that does not come up stops the start with its own error (and the other one).
+# The stand-ins stop when the program ends.
+#
+# VELTRIM_TRACK_PORT gives veltrim-track another port (the shipped settings
+# report to 8470).
+#
+# Without a display (no DISPLAY set) the program runs with Qt's offscreen
+# platform: nothing is seen, the window state is written to
+# BUILD_DIR/program-window.txt, and the program runs until it is ended with Ctrl+C
+# (which presses its Exit button: the settings are saved).
+set -euo pipefail
+[ $# -eq 1 ] || {
+  echo "usage: launch.sh BUILD_DIR" >&2
+  exit 2
+}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+
+program="$build/program/Veltrim"
+sim="$build/bin/veltrim-sim"
+track="$build/bin/veltrim-track"
+journal="$build/sim-journal.txt"
+track_port=${VELTRIM_TRACK_PORT:-8470}
+track_log="$build/tracking.log"
+track_commands="$build/tracking-commands.json"
+scenario="$root/tools/veltrim-sim/scenarios/demo.sim"
+ready_dir=$(mktemp -d "${TMPDIR:-/tmp}/veltrim-launch.XXXXXX")
+
+sim_pid=""
+track_pid=""
+stop_stand_ins() {
+  for pid in $sim_pid $track_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $sim_pid $track_pid; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$ready_dir"
+}
+trap stop_stand_ins EXIT
+
+# Waits (at most 10 s) until the stand-in NAME with process PID has written its
+# ready file; it writes the file only once it serves. A stand-in that ended
+# first has printed its reason above.
+await_stand_in() {
+  local name=$1 pid=$2 ready=$3
+  for _ in $(seq 1 100); do
+    [ -s "$ready" ] && kill -0 "$pid" 2>/dev/null && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$name did not start (its reason is above), so Veltrim was not started" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "$name did not become ready within 10 s, so Veltrim was not started" >&2
+  exit 1
+}
+
+"$sim" --scenario "$scenario" --journal "$journal" --ready-file "$ready_dir/sim" --parent "$$" >/dev/null &
+sim_pid=$!
+await_stand_in veltrim-sim "$sim_pid" "$ready_dir/sim"
+echo "veltrim-sim is serving the demo scenario (process $sim_pid): every write of the program"
+echo "  shows as a line in $journal"
+
+[ -f "$track_commands" ] || echo "[]" >"$track_commands"
+"$track" --port "$track_port" --commands "$track_commands" --log "$track_log" \
+  --ready-file "$ready_dir/track" --parent "$$" &
+track_pid=$!
+await_stand_in veltrim-track "$track_pid" "$ready_dir/track"
+echo "veltrim-track is listening on 127.0.0.1:$track_port (process $track_pid): reports go to $track_log,"
+echo "  the commands it sends back come from $track_commands"
+
+# Ctrl+C goes to the program (which saves and exits), not to this script.
+trap '' INT
+status=0
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Running Veltrim on display $DISPLAY"
+  (trap - INT; exec "$program") || status=$?
+else
+  window="$build/program-window.txt"
+  echo "No display: running Veltrim with QT_QPA_PLATFORM=offscreen (its window state: $window); end it with Ctrl+C"
+  (trap - INT; QT_QPA_PLATFORM=offscreen VELTRIM_STATE_DUMP="$window" exec "$program") || status=$?
+fi
+echo "Veltrim ended (exit status $status); the log is $build/program/log.txt"
+exit "$status"
