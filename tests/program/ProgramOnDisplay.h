@@ -8,8 +8,8 @@
 #include <string>
 
 #include "VeltrimProcess.h"
-#include "VirtualDisplay.h"
 #include "support/SimStandIn.h"
+#include "support/VirtualDisplay.h"
 
 namespace veltrim::test {
 
