@@ -53,17 +53,10 @@ SimStandIn::SimStandIn(SimStandInOptions options)
 SimStandIn::~SimStandIn() { stop(); }
 
 void SimStandIn::start(const SimStandInOptions& options) {
-  std::vector<std::string> arguments = {kSimStandInPath,
-                                        "--mode",
-                                        options.mode,
-                                        "--control",
-                                        controlPath_,
-                                        "--journal",
-                                        journalPath_,
-                                        "--ready-file",
-                                        readyPath_,
-                                        "--parent",
-                                        std::to_string(getpid())};
+  std::vector<std::string> arguments = options.command;
+  if (arguments.empty()) arguments.push_back(kSimStandInPath);
+  arguments.insert(arguments.end(), {"--mode", options.mode, "--control", controlPath_, "--journal", journalPath_,
+                                     "--ready-file", readyPath_, "--parent", std::to_string(getpid())});
   if (options.sim) arguments.insert(arguments.end(), {"--sim", std::to_string(*options.sim)});
   if (options.simWord) arguments.insert(arguments.end(), {"--sim-word", hex32(*options.simWord)});
   if (options.moduleVersion) arguments.insert(arguments.end(), {"--module-version", hex32(*options.moduleVersion)});

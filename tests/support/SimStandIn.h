@@ -31,6 +31,9 @@
 namespace veltrim::test {
 
 struct SimStandInOptions {
+  // The program with any words before its options; empty: veltrim-sim. The Windows
+  // build runs as WineSession::Command("veltrim-sim-win", {}) inside a WineSession.
+  std::vector<std::string> command;
   std::string mode = "fsuipc";                 // "fsuipc", "wideclient" or "xpuipc"
   std::optional<int> sim;                      // the simulator number (default 8)
   std::optional<std::uint32_t> simWord;        // the whole simulator word instead
@@ -38,6 +41,10 @@ struct SimStandInOptions {
   std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
 
+  SimStandInOptions& withCommand(std::vector<std::string> value) {
+    command = std::move(value);
+    return *this;
+  }
   SimStandInOptions& withMode(std::string value) {
     mode = std::move(value);
     return *this;
@@ -93,7 +100,8 @@ class SimStandIn {
   std::vector<std::uint8_t> getBytes(std::uint32_t offset, std::size_t count);
 
   // "none", "timeout" (stop answering), "drop" (close clients, refuse new ones),
-  // "refuse N" (drop the next N sends at once, then answer).
+  // "refuse N" (drop the next N sends at once, then answer), "baddata" (answer
+  // every send with 2 and serve no block).
   void fault(std::string_view kind);
 
   // Any control command; returns the answer after "ok" (throws on "error ...").

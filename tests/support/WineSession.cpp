@@ -124,7 +124,7 @@ void copyTemplate(const std::string& prefix) {
                              from / "drive_c/windows/winsxs"};
   fs::create_directory(prefix);
   for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path target = prefix / fs::relative(it->path(), from);
+    const fs::path target = prefix / it->path().lexically_relative(from);
     if (it->is_symlink()) {
       fs::copy_symlink(it->path(), target);
     } else if (it->is_directory()) {
