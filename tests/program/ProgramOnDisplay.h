@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "VeltrimProcess.h"
+#include "support/VeltrimProcess.h"
 #include "support/SimStandIn.h"
 #include "support/VirtualDisplay.h"
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,15 +43,29 @@ SimStandIn::SimStandIn(SimStandInOptions options)
       readyPath_(folder_.path() + "/ready"),
       logPath_(folder_.path() + "/veltrim-sim.log") {
   try {
+    if (options.throughRelay) {
+      if (!WineSession::Available()) throw std::runtime_error("the relay needs Wine programs in the build and Xvfb");
+      wine_ = std::make_unique<WineSession>();
+      options.command = WineSession::Command("veltrim-sim-win", {});
+    }
     start(options);
     process_.waitForReadyFile(readyPath_);
+    if (wine_) relay_ = std::make_unique<RelayProcess>(*wine_);
   } catch (...) {
     stop();  // the destructor of a half-made object does not run
     throw;
   }
 }
 
-SimStandIn::~SimStandIn() { stop(); }
+SimStandIn::~SimStandIn() {
+  relay_.reset();
+  stop();
+}
+
+bool RelayWanted() {
+  const char* module = std::getenv("VELTRIM_TEST_MODULE");
+  return module != nullptr && std::string_view(module) == "relay";
+}
 
 void SimStandIn::start(const SimStandInOptions& options) {
   std::vector<std::string> arguments = options.command;
