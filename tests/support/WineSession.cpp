@@ -25,6 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kTemplateBound = std::chrono::seconds(180);  // wineboot on a loaded machine
 constexpr auto kServerEndBound = std::chrono::seconds(15);
+constexpr auto kBootBound = std::chrono::seconds(120);
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr const char* kTemplateMark = ".veltrim-complete";
 // The menu builder would write desktop entries for the prefix's programs: not ours.
@@ -160,17 +161,29 @@ WineSession::WineSession() : prefix_(folder_.file("prefix")) {
   setVariable("WINEDEBUG", "-all");
   setVariable("WINEDLLOVERRIDES", kDllOverrides);
   setVariable("DISPLAY", display_->name());
-  const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, folder_.file("wineserver.log"),
+  const std::string log = folder_.file("wineserver.log");
+  const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, log,
                                  std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
-  if (started != 0) {
+  // The session's first program boots it (its services and devices); done here,
+  // with a bound of its own, the test's programs start in a fraction of a second
+  // and the ready bounds of the fixtures hold on a loaded machine too.
+  const int booted = started == 0 ? runBounded({kWine64Path, "wineboot"}, {}, folder_.file("wineboot.log"),
+                                               std::chrono::duration_cast<std::chrono::milliseconds>(kBootBound))
+                                  : -1;
+  if (booted != 0) {
     end();
-    for (auto& [name, value] : previous_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    throw std::runtime_error("cannot start the wineserver: " + TempFolder::read(folder_.file("wineserver.log")));
+    restoreVariables();
+    throw std::runtime_error("cannot start the Wine session: " + TempFolder::read(log) +
+                             TempFolder::read(folder_.file("wineboot.log")));
   }
 }
 
 WineSession::~WineSession() {
   if (!end()) std::fprintf(stderr, "WineSession: the wineserver of %s did not end in time\n", prefix_.c_str());
+  restoreVariables();
+}
+
+void WineSession::restoreVariables() {
   for (auto& [name, value] : previous_) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);
@@ -178,6 +191,7 @@ WineSession::~WineSession() {
       unsetenv(name.c_str());
     }
   }
+  previous_.clear();
 }
 
 void WineSession::setVariable(const char* name, const std::string& value) {

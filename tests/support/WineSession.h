@@ -13,7 +13,9 @@
 // one in the build folder (kWinePrefixTemplate, under a lock, so test programs
 // running side by side wait for each other); every session starts from a copy of
 // it (its large system files hard-linked), which takes a fraction of a second. The
-// first program of a session still boots the session's wineserver (2 to 4 s).
+// constructor then boots the session (its wineserver, services and devices: 2 to 4
+// s, more on a loaded machine), so the test's programs start in a fraction of a
+// second.
 //
 //   if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine in this build";
 //   test::WineSession wine;
@@ -75,6 +77,7 @@ class WineSession {
 
  private:
   void setVariable(const char* name, const std::string& value);
+  void restoreVariables();
 
   TempFolder folder_;
   std::string prefix_;
