@@ -157,19 +157,25 @@ Answer ModuleRelay::onRequest(const platform::IpcServer::Request& request) {
 }
 
 bool ModuleRelay::run() {
-  auto nextLook = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto nextLook = Clock::now();
+  auto nextPump = Clock::now();
   while (!server_.stopRequested()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (lookAgain_ || now >= nextLook) {
+    if (lookAgain_ || Clock::now() >= nextLook) {
       lookAgain_ = false;
       mirrorWindows();
-      nextLook = std::chrono::steady_clock::now() + kLookInterval;
+      nextLook = Clock::now() + kLookInterval;
     }
-    const auto untilLook =
-        std::chrono::duration_cast<std::chrono::milliseconds>(nextLook - std::chrono::steady_clock::now()).count();
-    const int wait = static_cast<int>(std::clamp<long long>(untilLook, 0, kPumpIntervalMs));
-    if (!server_.runOnce(wait)) return false;
-    windows_.pumpMessages();
+    const auto untilNext =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextLook, nextPump) - Clock::now());
+    if (!server_.runOnce(static_cast<int>(std::clamp<long long>(untilNext.count(), 0, kPumpIntervalMs)))) return false;
+    // The Windows side's queue is looked at between rounds, not after every
+    // exchange: each look is a trip to the Wine server, and the next exchange of
+    // a busy program would wait for it.
+    if (Clock::now() >= nextPump) {
+      windows_.pumpMessages();
+      nextPump = Clock::now() + std::chrono::milliseconds(kPumpIntervalMs);
+    }
   }
   return true;
 }
