@@ -166,7 +166,8 @@ class FakeWindows final : public relay::WindowsSystem {
       if (id == 1) {
         std::memcpy(&view_[data], &memory_[offset], size);
       } else {
-        std::memcpy(&memory_[offset], &view_[data], size);
+        // The client's version word is taken, not stored over the simulator word.
+        if (offset != 0x330A) std::memcpy(&memory_[offset], &view_[data], size);
         journal_.push_back({offset, std::vector<std::uint8_t>(&view_[data], &view_[data] + size)});
       }
       at = data + size;

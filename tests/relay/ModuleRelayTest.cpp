@@ -138,6 +138,35 @@ TEST_F(ModuleRelayTest, TheProgramsLinkMeetsTheModuleOneMessagePerExchange) {
   EXPECT_EQ(relay.report(), "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n");
 }
 
+// Two links at once (another program, or the program connecting again): each
+// exchange carries its own link's block and brings the data back to that link.
+TEST_F(ModuleRelayTest, TwoLinksAtOnceEachGetTheirOwnAnswers) {
+  windows.showWindow("UIPCMAIN");
+  windows.store(0x0BC8, 0x00001111);
+  windows.store(0x0BCC, 0x00002222);
+  RunningRelay relay(windows);
+  simlink::ModuleLink first{test::StatusThenEnd(status)};
+  ASSERT_TRUE(first.ConnectSimulator());
+  const pid_t child = fork();
+  if (child == 0) {
+    // A link of another process, alternating with this one's.
+    simlink::ModuleLink second{nullptr};
+    if (!second.ConnectSimulator()) _exit(1);
+    for (int i = 0; i < 50; ++i) {
+      second.ReadOffsetBytes(0x0BCC, 2);
+      if (second.SharedReadBuffer != std::vector<std::uint8_t>{0, 0x22, 0x22}) _exit(2);
+    }
+    _exit(0);
+  }
+  for (int i = 0; i < 50; ++i) {
+    first.ReadOffsetBytes(0x0BC8, 2);
+    ASSERT_EQ(first.SharedReadBuffer, (std::vector<std::uint8_t>{0, 0x11, 0x11}));
+  }
+  int childStatus = 0;
+  waitpid(child, &childStatus, 0);
+  EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0) << childStatus;
+}
+
 struct Outcome {
   const char* name;
   FakeWindows::Module module;
