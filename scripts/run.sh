@@ -7,13 +7,31 @@
 # that each stand-in came up, stops with its error when one did not, and stops
 # the stand-ins when the program ends.
 #
+#   run.sh --wine   the whole path of a simulator under Wine instead: the module
+#                   stand-in's Windows build (veltrim-sim-win) in a Wine prefix of
+#                   its own (build/wine-demo), veltrim-relay in the same prefix, and
+#                   the program reaching the module through the relay. Without a
+#                   display a virtual one (Xvfb) is started for Wine's windows.
+#
 # Without a display (no DISPLAY set) the program runs with Qt's offscreen
 # platform: nothing is seen, the window state is written to
 # build/program-window.txt, and the program runs until it is ended with Ctrl+C
 # (which presses its Exit button: the settings are saved).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+wine_mode=false
+if [ "${1:-}" = "--wine" ]; then
+  wine_mode=true
+elif [ -n "${1:-}" ]; then
+  echo "usage: run.sh [--wine]" >&2
+  exit 2
+fi
 bash "$root/scripts/install-deps.sh"
 # The program and the stand-ins only: the tests and benchmarks are the test command's.
-VELTRIM_BUILD_TARGETS="Veltrim veltrim-sim veltrim-track" bash "$root/scripts/build.sh" "$root/build"
+targets="Veltrim veltrim-sim veltrim-track"
+$wine_mode && targets="$targets veltrim-sim-win veltrim-relay"
+VELTRIM_BUILD_TARGETS="$targets" bash "$root/scripts/build.sh" "$root/build"
+if $wine_mode; then
+  exec bash "$root/scripts/launch.sh" --wine "$root/build"
+fi
 exec bash "$root/scripts/launch.sh" "$root/build"

@@ -10,4 +10,9 @@ namespace veltrim::platform {
 // file cannot be opened at all.
 bool AcquireInstanceLock(const std::string& name);
 
+// Removes the lock file of a lock this process holds, then gives the lock up: a
+// program that leaves nothing behind. One that opened the file before it went
+// sees that its lock is on a removed file and tries again on a fresh one.
+void ReleaseInstanceLock(const std::string& name);
+
 }  // namespace veltrim::platform

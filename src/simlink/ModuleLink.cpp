@@ -58,27 +58,6 @@ std::array<std::uint8_t, 8> littleEndian(Unsigned value) {
 
 }  // namespace
 
-std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName) {
-  return {
-      "Okay",
-      "Attempt to Open when already Open",
-      "Cannot link to " + moduleName + "; Possible cause: FSUIPC not installed, inaccessible, or wrong version",
-      "Failed to Register common message with Windows",
-      "Failed to create Atom for mapping filename",
-      "Failed to create a file mapping object",
-      "Failed to open a view to the file map",
-      "Incorrect version of " + moduleName + ", or not " + moduleName,
-      "Sim is not version requested",
-      "Call cannot execute, link not Open",
-      "Call cannot execute: no requests accumulated",
-      "IPC timed out all retries",
-      "IPC sendmessage failed all retries",
-      "IPC request contains bad data",
-      "Maybe running on WideClient, but FS not running on Server, or wrong " + moduleName,
-      "Read or Write request cannot be added, memory for Process is full",
-  };
-}
-
 namespace {
 
 const std::array<std::string, 14> kSimNames = {"Any",      "FS98",        "FS2K",        "CFS2",       "CFS1",
@@ -115,12 +94,6 @@ std::string ModuleLink::SimulatorName(std::int32_t number) const {
   return "Sim " + std::to_string(number);
 }
 
-std::int32_t Shift(std::int32_t value, std::int32_t bits, bool left) {
-  const std::int64_t factor = std::int64_t{1} << bits;
-  if (left) return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * factor);
-  return static_cast<std::int32_t>(value / factor);  // truncates toward zero
-}
-
 bool ModuleLink::ConnectSimulator() {
   moduleName_ = "FSUIPC";
   LinkErrorTexts = MakeLinkErrorTexts(moduleName_);
@@ -137,14 +110,7 @@ bool ModuleLink::ConnectSimulator() {
     return false;
   }
 
-  ipcVersion_.clear();
-  for (const int bits : {28, 24, 20, 16}) {
-    ipcVersion_ += static_cast<char>(48 + (Shift(FSUIPC_Version, bits) & 15));
-    if (bits == 28) ipcVersion_ += '.';
-  }
-  if ((FSUIPC_Version & 0xFFFF) != 0) {
-    ipcVersion_ += static_cast<char>(96 + (FSUIPC_Version & 0xFF));
-  }
+  ipcVersion_ = ModuleVersionText(FSUIPC_Version);
 
   ReadOffsetBytes(kXPlaneMarkerOffset, 1);
   if (SharedReadBuffer[1] != 0) {

@@ -13,42 +13,14 @@
 #include <vector>
 
 #include "platform/IpcSystem.h"
+#include "simlink/IpcProtocol.h"
 
 namespace veltrim::simlink {
-
-// IPC result codes.
-enum IpcResult : std::int32_t {
-  IPC_OK = 0,
-  IPC_OPEN = 1,
-  IPC_NOFS = 2,
-  IPC_REGMSG = 3,
-  IPC_ATOM = 4,
-  IPC_MAP = 5,
-  IPC_VIEW = 6,
-  IPC_VERSION = 7,
-  IPC_WRONGFS = 8,
-  IPC_NOTOPEN = 9,
-  IPC_NODATA = 10,
-  IPC_TIMEOUT = 11,
-  IPC_SENDMSG = 12,
-  IPC_DATA = 13,
-  IPC_RUNNING = 14,
-  IPC_SIZE = 15,
-};
-
-inline constexpr std::uint32_t kRequestBlockLimit = 0x7F00;  // bytes, end mark included
-inline constexpr std::size_t kMappingSize = 0x8000;
-
-// The result texts of a module called moduleName, indexed by IPC result code.
-std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName);
 
 // What the link does when it cannot go on (a failed exchange, a read that cannot
 // be queued): statusText is the text for status panel 1 (empty when a message box
 // has already said it). The handler ends the program and does not return.
 using FatalFailureHandler = std::function<void(const std::string& statusText)>;
-
-// Integer division by 2^bits, truncating toward zero (the left flag is never set).
-std::int32_t Shift(std::int32_t value, std::int32_t bits, bool left = false);
 
 class ModuleLink {
  public:

@@ -132,6 +132,22 @@ TEST(SimStandIn, TimeoutFaultGivesNoErrorCodeAndALaterSendIsAnswered) {
   EXPECT_EQ(answered.reply, 1u);
 }
 
+TEST(SimStandIn, BadDataFaultAnswersTwoAndServesNothing) {
+  SimStandIn sim;
+  StandInLink link;
+  const BlockBuilder block = BlockBuilder().write(0x033C, {0x01}).read(0x3304, 4).end();
+  sim.fault("baddata");
+  const auto bad = link.exchange(block);
+  ASSERT_TRUE(bad.delivered);
+  EXPECT_EQ(bad.reply, 2u);
+  EXPECT_EQ(link.bytesAt(29, 4), (Bytes{0, 0, 0, 0}));  // the read left unfilled
+  EXPECT_TRUE(sim.journal().empty());
+
+  sim.fault("none");
+  EXPECT_EQ(link.exchange(block).reply, 1u);
+  EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{{0x033C, 1, {0x01}}}));
+}
+
 TEST(SimStandIn, DroppedAndRefusedSendsReportAnErrorCode) {
   SimStandIn sim;
   StandInLink link;

@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "TestPaths.h"
-#include "VirtualDisplay.h"
 #include "joystick/StickFile.h"
 #include "support/QtApp.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/StickDoubles.h"
 #include "support/TempFolder.h"
+#include "support/VirtualDisplay.h"
 #include "windows/ExtraButtonsDialog.h"
 #include "windows/ResponseCurveDialog.h"
 #include "windows/StickDialogs.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 // Xlib last: its macros (None among them) clash with names of the headers above.
 #include <X11/XKBlib.h>

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "VeltrimProcess.h"
-#include "VirtualDisplay.h"
+#include "support/VeltrimProcess.h"
 #include "support/SimStandIn.h"
+#include "support/VirtualDisplay.h"
 
 namespace veltrim::test {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "VeltrimProcess.h"
+#include "support/VeltrimProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "VeltrimProcess.h"
+#include "support/VeltrimProcess.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TrackStandIn.h"

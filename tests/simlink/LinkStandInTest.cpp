@@ -141,7 +141,9 @@ TEST_F(LinkOnStandIn, ASendThatSucceedsOnlyAtItsLastRepetitionCompletesTheExchan
 }
 
 TEST_F(LinkOnStandIn, ADroppedPeerFailsTheExchangeWithSendFailure) {
-  sim.fault("refuse 11");
+  // A window of the Windows build can refuse a send only by not answering it in
+  // time; its windows going away is what fails a send there.
+  sim.fault(sim.relay() != nullptr ? "drop" : "refuse 11");
   EXPECT_EQ(exchangeOneRead(), simlink::IPC_SENDMSG);
   // The link stays usable once the module answers again.
   sim.fault("none");

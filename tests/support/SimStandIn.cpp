@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -42,28 +43,35 @@ SimStandIn::SimStandIn(SimStandInOptions options)
       readyPath_(folder_.path() + "/ready"),
       logPath_(folder_.path() + "/veltrim-sim.log") {
   try {
+    if (options.throughRelay) {
+      if (!WineSession::Available()) throw std::runtime_error("the relay needs Wine programs in the build and Xvfb");
+      wine_ = std::make_unique<WineSession>();
+      options.command = WineSession::Command("veltrim-sim-win", {});
+    }
     start(options);
     process_.waitForReadyFile(readyPath_);
+    if (wine_) relay_ = std::make_unique<RelayProcess>(*wine_);
   } catch (...) {
     stop();  // the destructor of a half-made object does not run
     throw;
   }
 }
 
-SimStandIn::~SimStandIn() { stop(); }
+SimStandIn::~SimStandIn() {
+  relay_.reset();
+  stop();
+}
+
+bool RelayWanted() {
+  const char* module = std::getenv("VELTRIM_TEST_MODULE");
+  return module != nullptr && std::string_view(module) == "relay";
+}
 
 void SimStandIn::start(const SimStandInOptions& options) {
-  std::vector<std::string> arguments = {kSimStandInPath,
-                                        "--mode",
-                                        options.mode,
-                                        "--control",
-                                        controlPath_,
-                                        "--journal",
-                                        journalPath_,
-                                        "--ready-file",
-                                        readyPath_,
-                                        "--parent",
-                                        std::to_string(getpid())};
+  std::vector<std::string> arguments = options.command;
+  if (arguments.empty()) arguments.push_back(kSimStandInPath);
+  arguments.insert(arguments.end(), {"--mode", options.mode, "--control", controlPath_, "--journal", journalPath_,
+                                     "--ready-file", readyPath_, "--parent", std::to_string(getpid())});
   if (options.sim) arguments.insert(arguments.end(), {"--sim", std::to_string(*options.sim)});
   if (options.simWord) arguments.insert(arguments.end(), {"--sim-word", hex32(*options.simWord)});
   if (options.moduleVersion) arguments.insert(arguments.end(), {"--module-version", hex32(*options.moduleVersion)});

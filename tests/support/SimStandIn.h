@@ -15,29 +15,53 @@
 //   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x033C, 1, {0x01}}}));
 //   EXPECT_EQ(sim.get(0x0BC8, 2), 32767u);
 //
+// With throughRelay (VELTRIM_TEST_MODULE=relay in the environment sets it for
+// every stand-in), the stand-in is its Windows build (veltrim-sim-win) in a Wine
+// session of its own, and veltrim-relay joins it to the runtime folder: the
+// program and the link in the test meet the module through the relay, and the
+// memory, journal and control commands are the same.
+//
 // Failures to reach the stand-in throw std::runtime_error, which fails the test.
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/RelayProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/StandInProcess.h"
+#include "support/WineSession.h"
 
 namespace veltrim::test {
 
+// True when VELTRIM_TEST_MODULE is "relay": the stand-ins run behind the relay.
+bool RelayWanted();
+
 struct SimStandInOptions {
+  // The program with any words before its options; empty: veltrim-sim. The Windows
+  // build runs as WineSession::Command("veltrim-sim-win", {}) inside a WineSession.
+  std::vector<std::string> command;
   std::string mode = "fsuipc";                 // "fsuipc", "wideclient" or "xpuipc"
   std::optional<int> sim;                      // the simulator number (default 8)
   std::optional<std::uint32_t> simWord;        // the whole simulator word instead
   std::optional<std::uint32_t> moduleVersion;  // default 0x49740002
   std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
+  bool throughRelay = RelayWanted();  // veltrim-sim-win under Wine behind veltrim-relay
 
+  SimStandInOptions& withRelay(bool value = true) {
+    throughRelay = value;
+    return *this;
+  }
+  SimStandInOptions& withCommand(std::vector<std::string> value) {
+    command = std::move(value);
+    return *this;
+  }
   SimStandInOptions& withMode(std::string value) {
     mode = std::move(value);
     return *this;
@@ -93,7 +117,8 @@ class SimStandIn {
   std::vector<std::uint8_t> getBytes(std::uint32_t offset, std::size_t count);
 
   // "none", "timeout" (stop answering), "drop" (close clients, refuse new ones),
-  // "refuse N" (drop the next N sends at once, then answer).
+  // "refuse N" (drop the next N sends at once, then answer), "baddata" (answer
+  // every send with 2 and serve no block).
   void fault(std::string_view kind);
 
   // Any control command; returns the answer after "ok" (throws on "error ...").
@@ -107,15 +132,20 @@ class SimStandIn {
   int stop() { return process_.stop(); }
   bool running() { return process_.running(); }
 
+  // The relay in front of the stand-in; nullptr without throughRelay.
+  RelayProcess* relay() { return relay_.get(); }
+
  private:
   void start(const SimStandInOptions& options);
 
+  std::unique_ptr<WineSession> wine_;  // first made, last gone: its programs end before it
   ScopedRuntimeFolder folder_;
   std::string controlPath_;
   std::string journalPath_;
   std::string readyPath_;
   std::string logPath_;
   StandInProcess process_;
+  std::unique_ptr<RelayProcess> relay_;
 };
 
 }  // namespace veltrim::test

@@ -12,9 +12,6 @@
 namespace veltrim::sim {
 namespace {
 
-using Answer = platform::IpcServer::Answer;
-using Disposition = platform::IpcServer::Disposition;
-
 std::string_view nextWord(std::string_view& text) {
   const auto start = text.find_first_not_of(" \t\r");
   if (start == std::string_view::npos) {
@@ -45,24 +42,26 @@ bool offsetAndSize(std::string_view& arguments, std::size_t limit, std::uint32_t
 
 }  // namespace
 
-Answer SimModule::onRequest(const platform::IpcServer::Request& request) {
+ModuleAnswer SimModule::onRequest(std::uint32_t message, const BlockLookup& lookup) {
   if (fault_ == Fault::Timeout) return {Disposition::Ignore, 0};
   if (sendsToRefuse_ > 0) {
     --sendsToRefuse_;
     return {Disposition::Drop, 0};
   }
   // Any other message is not ours: answered 0, as a window does by default.
-  if (request.message != ipcMessage_) return {Disposition::Reply, 0};
-  const auto memory = server_.memoryForAtom(request.client, static_cast<platform::Atom>(request.wParam & 0xFFFF));
-  if (memory.data == nullptr) return {Disposition::Reply, 0};
-  return {Disposition::Reply, ServeRequestBlock(memory_, memory.data, memory.size) ? 1u : 0u};
+  if (message != ipcMessage_) return {Disposition::Reply, 0};
+  // Answered, but not with 1, and the block left as it came.
+  if (fault_ == Fault::BadData) return {Disposition::Reply, kBadDataReply};
+  const ClientBlock block = lookup();
+  if (block.data == nullptr) return {Disposition::Reply, 0};
+  return {Disposition::Reply, ServeRequestBlock(memory_, block.data, block.size) ? 1u : 0u};
 }
 
 std::string SimModule::setFault(std::string_view arguments) {
   const std::string_view kind = nextWord(arguments);
   fault_ = Fault::None;
   sendsToRefuse_ = 0;
-  server_.refuseClients(false);
+  transport_.refuseClients(false);
   if (kind == "none") return "ok";
   if (kind == "timeout") {
     fault_ = Fault::Timeout;
@@ -70,8 +69,12 @@ std::string SimModule::setFault(std::string_view arguments) {
   }
   if (kind == "drop") {
     fault_ = Fault::Drop;
-    server_.dropClients();
-    server_.refuseClients(true);
+    transport_.dropClients();
+    transport_.refuseClients(true);
+    return "ok";
+  }
+  if (kind == "baddata") {
+    fault_ = Fault::BadData;
     return "ok";
   }
   if (kind == "refuse") {
@@ -80,7 +83,7 @@ std::string SimModule::setFault(std::string_view arguments) {
     sendsToRefuse_ = *count;
     return "ok";
   }
-  return error("unknown fault (none, timeout, drop, refuse N): " + std::string(kind));
+  return error("unknown fault (none, timeout, drop, refuse N, baddata): " + std::string(kind));
 }
 
 std::string SimModule::execute(std::string_view command) {
@@ -139,7 +142,7 @@ std::string SimModule::execute(std::string_view command) {
   }
   if (verb == "fault") return setFault(arguments);
   if (verb == "quit") {
-    server_.requestStop();
+    transport_.requestStop();
     return "ok";
   }
   return error("unknown command: " + std::string(verb));

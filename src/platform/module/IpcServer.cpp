@@ -129,20 +129,50 @@ bool IpcServer::createWindow(std::string_view className) {
     errno = EINVAL;
     return false;
   }
+  const auto slot = std::find_if(windows_.begin(), windows_.end(), [&path](const Window& w) { return w.path == path; });
+  if (slot != windows_.end() && slot->fd >= 0) {
+    errno = EADDRINUSE;  // this server's own window of that class
+    return false;
+  }
   dev_t device = 0;
   ino_t inode = 0;
   const int fd = ListenOnSocketFile(path, &device, &inode);
   if (fd < 0) return false;
-  windows_.push_back({path, fd, device, inode});
+  if (slot != windows_.end()) {
+    *slot = {path, fd, device, inode};
+  } else {
+    windows_.push_back({path, fd, device, inode});
+  }
   return true;
 }
 
-void IpcServer::closeWindows() {
-  while (!clients_.empty()) closeClient(clients_.size() - 1);
-  for (const Window& window : windows_) {
-    close(window.fd);
-    RemoveSocketFile(window.path, window.device, window.inode);
+void IpcServer::closeWindowAt(std::size_t window) {
+  for (std::size_t c = clients_.size(); c-- > 0;) {
+    if (clients_[c].window == window) closeClient(c);
   }
+  Window& closing = windows_[window];
+  if (closing.fd < 0) return;
+  close(closing.fd);
+  closing.fd = -1;
+  RemoveSocketFile(closing.path, closing.device, closing.inode);
+}
+
+void IpcServer::closeWindow(std::string_view className) {
+  const std::string path = WindowSocketPath(className);
+  for (std::size_t w = 0; w < windows_.size(); ++w) {
+    if (windows_[w].path == path) closeWindowAt(w);
+  }
+}
+
+bool IpcServer::hasWindow(std::string_view className) const {
+  const std::string path = WindowSocketPath(className);
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [&path](const Window& w) { return w.fd >= 0 && w.path == path; });
+}
+
+void IpcServer::closeWindows() {
+  for (std::size_t w = 0; w < windows_.size(); ++w) closeWindowAt(w);
+  while (!clients_.empty()) closeClient(clients_.size() - 1);
   windows_.clear();
 }
 
@@ -178,7 +208,12 @@ void IpcServer::requestStop() {
 bool IpcServer::runOnce(int timeoutMs) {
   pollSet_.clear();
   pollSet_.push_back({wakeRead_, POLLIN, 0});
-  for (const Window& window : windows_) pollSet_.push_back({window.fd, POLLIN, 0});
+  polledWindows_.clear();
+  for (std::size_t w = 0; w < windows_.size(); ++w) {
+    if (windows_[w].fd < 0) continue;
+    pollSet_.push_back({windows_[w].fd, POLLIN, 0});
+    polledWindows_.push_back(w);
+  }
   const std::size_t firstClient = pollSet_.size();
   for (const Client& client : clients_) pollSet_.push_back({client.fd, POLLIN, 0});
   const std::size_t firstWatch = pollSet_.size();
@@ -204,7 +239,11 @@ bool IpcServer::runOnce(int timeoutMs) {
     }
   }
   for (std::size_t i = 1; i < firstClient; ++i) {
-    if (pollSet_[i].revents != 0 && i - 1 < windows_.size()) acceptClient(i - 1);
+    // A callback may have closed the window since the poll.
+    const std::size_t window = polledWindows_[i - 1];
+    if (pollSet_[i].revents != 0 && window < windows_.size() && windows_[window].fd == pollSet_[i].fd) {
+      acceptClient(window);
+    }
   }
   for (std::size_t i = firstWatch; i < pollSet_.size(); ++i) {
     if (pollSet_[i].revents == 0) continue;

@@ -37,7 +37,8 @@ class IpcServer {
     std::uint32_t message;
     std::uint64_t wParam;
     std::int64_t lParam;
-    std::size_t window;    // index of the window in the order of createWindow
+    std::size_t window;    // index of the window in the order of createWindow (kept by a class whose
+                           // window was closed and created again)
     std::uint64_t client;  // the connection it came on, for memoryForAtom
   };
   enum class Disposition {
@@ -65,6 +66,10 @@ class IpcServer {
   // Listens on "<runtime>/window-<CLASS>.sock" (mode 0600). A stale socket file is
   // replaced; a live window of that class is left alone (false, errno EADDRINUSE).
   bool createWindow(std::string_view className);
+  // Closes the window of that class (when there is one), its socket file and the
+  // connections of its clients.
+  void closeWindow(std::string_view className);
+  bool hasWindow(std::string_view className) const;
   // Closes every window and client and removes the socket files.
   void closeWindows();
 
@@ -101,7 +106,7 @@ class IpcServer {
  private:
   struct Window {
     std::string path;
-    int fd;
+    int fd;  // -1 once closed: the slot stays for the class's next window
     dev_t device;
     ino_t inode;
   };
@@ -129,6 +134,7 @@ class IpcServer {
   };
 
   void acceptClient(std::size_t window);
+  void closeWindowAt(std::size_t window);
   // False when the client must go.
   bool serveClient(Client& client);
   void closeClient(std::size_t index);
@@ -148,6 +154,7 @@ class IpcServer {
   std::vector<Client> clients_;
   std::vector<Watch> watches_;
   std::vector<pollfd> pollSet_;
+  std::vector<std::size_t> polledWindows_;  // the window of each listener in pollSet_
   std::vector<AtomName> atomNames_;
   std::uint64_t nextClientId_ = 1;
   int reserveFd_ = -1;  // given up for a moment to shed a connection when out of descriptors

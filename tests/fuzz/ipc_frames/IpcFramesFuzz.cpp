@@ -13,6 +13,7 @@
 #include "FuzzSupport.h"
 #include "OffsetMemory.h"
 #include "SimModule.h"
+#include "SocketTransport.h"
 #include "platform/IpcWire.h"
 #include "platform/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
@@ -32,15 +33,17 @@ struct Ends {
     ino_t inode = 0;
     replies = platform::ListenOnSocketFile(platform::WindowSocketPath("REPLIES"), &device, &inode);
     if (atom == 0 || mapping == 0 || replies < 0 || !server.createWindow("REQUESTS")) std::abort();
-    server.setHandler([this](const platform::IpcServer::Request& request) { return module.onRequest(request); });
+    server.setHandler(
+        [this](const platform::IpcServer::Request& request) { return transport.answer(module, request); });
   }
   platform::UnixIpcSystem client;
   platform::Atom atom = 0;
   platform::MappingHandle mapping = 0;
   int replies = -1;
   platform::IpcServer server;
+  sim::SocketTransport transport{server};
   sim::OffsetMemory memory;
-  sim::SimModule module{server, memory, 0xC000};
+  sim::SimModule module{transport, memory, 0xC000};
 };
 
 // A memory file for the client to hand over: sealed as the link's, or not.

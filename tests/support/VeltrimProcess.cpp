@@ -1,4 +1,4 @@
-#include "VeltrimProcess.h"
+#include "support/VeltrimProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,0 +1,393 @@
+// The relay's Unix side and its handling of the module's answers, natively: the
+// program's own link (or a bare client of the IPC layer) on the test's thread, the
+// relay on a thread of its own, and a Windows side whose module the test steers.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "FakeWindows.h"
+#include "ModuleRelay.h"
+#include "RelayProgram.h"
+#include "platform/IpcWire.h"
+#include "platform/UnixIpcSystem.h"
+#include "simlink/ModuleLink.h"
+#include "support/LinkFailures.h"
+#include "support/ScopedRuntimeFolder.h"
+#include "support/ServiceDoubles.h"
+#include "support/TempFolder.h"
+
+namespace veltrim {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeWindows;
+
+bool windowOffered(const char* className) { return fs::exists(platform::WindowSocketPath(className)); }
+
+// True once condition holds, within a bound.
+bool comesTrue(const std::function<bool()>& condition) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The relay over windows, serving on a thread of its own while it lives.
+class RunningRelay {
+ public:
+  explicit RunningRelay(FakeWindows& windows, bool start = true)
+      : client_(windows),
+        report_(std::fopen(reportPath_.c_str(), "w")),
+        relay_(windows, client_, server_, platform::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC"), report_) {
+    EXPECT_EQ(client_.open(), simlink::IPC_OK);
+    server_.setHandler([this](const platform::IpcServer::Request& request) { return relay_.onRequest(request); });
+    relay_.mirrorWindows();
+    if (start) thread_ = std::thread([this] { relay_.run(); });
+  }
+  ~RunningRelay() {
+    server_.requestStop();
+    if (thread_.joinable()) thread_.join();
+    server_.closeWindows();
+    std::fclose(report_);
+  }
+  void mirrorWindows() { relay_.mirrorWindows(); }  // only while not started
+  std::string report() const { return test::TempFolder::read(reportPath_); }
+
+ private:
+  test::TempFolder folder_;
+  std::string reportPath_ = folder_.file("report.txt");
+  relay::ModuleClient client_;
+  platform::IpcServer server_;
+  std::FILE* report_;
+  relay::ModuleRelay relay_;
+  std::thread thread_;
+};
+
+class ModuleRelayTest : public ::testing::Test {
+ protected:
+  test::ScopedRuntimeFolder runtime;
+  test::MessageRecorder boxes;
+  test::StatusRecorder status;
+  test::EndRecorder end;
+  FakeWindows windows;
+};
+
+TEST_F(ModuleRelayTest, OffersExactlyTheWindowsOfTheWindowsSideAndSaysWhatItFound) {
+  RunningRelay relay(windows, false);
+  EXPECT_FALSE(windowOffered("UIPCMAIN") || windowOffered("FS98MAIN") || windowOffered("X-System"));
+  EXPECT_EQ(relay.report(), "veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n");
+
+  windows.showWindow("FS98MAIN");
+  windows.showWindow("X-System");
+  relay.mirrorWindows();
+  EXPECT_TRUE(windowOffered("FS98MAIN"));
+  EXPECT_TRUE(windowOffered("X-System"));
+  EXPECT_FALSE(windowOffered("UIPCMAIN"));
+
+  windows.showWindow("UIPCMAIN");
+  windows.hideWindow("X-System");
+  relay.mirrorWindows();
+  EXPECT_TRUE(windowOffered("UIPCMAIN"));
+  EXPECT_FALSE(windowOffered("X-System"));
+
+  windows.hideWindow("UIPCMAIN");
+  windows.hideWindow("FS98MAIN");
+  relay.mirrorWindows();
+  EXPECT_FALSE(windowOffered("UIPCMAIN") || windowOffered("FS98MAIN"));
+  EXPECT_EQ(relay.report(),
+            "veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"
+            "veltrim-relay: module found: window FS98MAIN, version 4.974b\n"
+            "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"
+            "veltrim-relay: the module went away (no window UIPCMAIN or FS98MAIN); waiting for it\n");
+}
+
+TEST_F(ModuleRelayTest, TheProgramsLinkMeetsTheModuleOneMessagePerExchange) {
+  windows.showWindow("UIPCMAIN");
+  windows.store(0x0BC8, 0x00007FFF);
+  RunningRelay relay(windows);
+  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  ASSERT_TRUE(link.ConnectSimulator()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+  EXPECT_EQ(link.IPCVersion(), "4.974b");
+  EXPECT_EQ(link.FSVersion(), "FSX");
+
+  const int before = windows.ipcSends();
+  std::int32_t result = 0;
+  ASSERT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  link.ReadOffsetBytes(0x0BC8, 2);
+  EXPECT_EQ(link.SharedReadBuffer, (std::vector<std::uint8_t>{0, 0xFF, 0x7F}));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -1, result));
+  ASSERT_TRUE(link.BatchProcess(result));
+  EXPECT_EQ(windows.ipcSends() - before, 3);
+  const auto journal = windows.journal();
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ(
+      std::vector<FakeWindows::Write>(journal.end() - 3, journal.end()),
+      (std::vector<FakeWindows::Write>{{0x033C, {0x01}}, {0x0BC0, {0x34, 0x12}}, {0x0BC4, {0xFF, 0xFF, 0xFF, 0xFF}}}));
+  EXPECT_EQ(windows.mappingName, "FSASMLIB:IPC:2A:1");
+  EXPECT_EQ(relay.report(), "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n");
+}
+
+// Two links at once (another program, or the program connecting again): each
+// exchange carries its own link's block and brings the data back to that link.
+TEST_F(ModuleRelayTest, TwoLinksAtOnceEachGetTheirOwnAnswers) {
+  windows.showWindow("UIPCMAIN");
+  windows.store(0x0BC8, 0x00001111);
+  windows.store(0x0BCC, 0x00002222);
+  RunningRelay relay(windows);
+  simlink::ModuleLink first{test::StatusThenEnd(status)};
+  ASSERT_TRUE(first.ConnectSimulator());
+  const pid_t child = fork();
+  if (child == 0) {
+    // A link of another process, alternating with this one's.
+    simlink::ModuleLink second{nullptr};
+    if (!second.ConnectSimulator()) _exit(1);
+    for (int i = 0; i < 50; ++i) {
+      second.ReadOffsetBytes(0x0BCC, 2);
+      if (second.SharedReadBuffer != std::vector<std::uint8_t>{0, 0x22, 0x22}) _exit(2);
+    }
+    _exit(0);
+  }
+  for (int i = 0; i < 50; ++i) {
+    first.ReadOffsetBytes(0x0BC8, 2);
+    ASSERT_EQ(first.SharedReadBuffer, (std::vector<std::uint8_t>{0, 0x11, 0x11}));
+  }
+  int childStatus = 0;
+  waitpid(child, &childStatus, 0);
+  EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0) << childStatus;
+}
+
+struct Outcome {
+  const char* name;
+  FakeWindows::Module module;
+  std::uint32_t reply;
+  std::int32_t result;  // what the program's link reports
+};
+
+class ModuleRelayOutcome : public ModuleRelayTest, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(ModuleRelayOutcome, ReachesTheLinkAsItsOwnResultCode) {
+  const Outcome& o = GetParam();
+  windows.showWindow("UIPCMAIN");
+  RunningRelay relay(windows);
+  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  ASSERT_TRUE(link.ConnectSimulator());
+  windows.behave(o.module, o.reply);
+  std::uint8_t value = 0;
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueRead(0x3364, 1, &value, result, ok);
+  link.IpcExchange(result, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(result, o.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleRelayOutcome,
+    ::testing::Values(Outcome{"ReplyZero", FakeWindows::Module::Reply, 0, simlink::IPC_DATA},
+                      Outcome{"ReplyOtherThanOne", FakeWindows::Module::Reply, 5, simlink::IPC_DATA},
+                      Outcome{"ReturnedBlockOutOfShape", FakeWindows::Module::Corrupt, 0, simlink::IPC_DATA},
+                      Outcome{"SendFails", FakeWindows::Module::Fail, 0, simlink::IPC_SENDMSG},
+                      Outcome{"WindowGoneBetweenFindAndSend", FakeWindows::Module::FailAndVanish, 0,
+                              simlink::IPC_SENDMSG}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ModuleRelayTest, AWindowThatVanishedAtTheSendIsWithdrawnAtOnce) {
+  windows.showWindow("UIPCMAIN");
+  RunningRelay relay(windows);
+  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  ASSERT_TRUE(link.ConnectSimulator());
+  windows.behave(FakeWindows::Module::FailAndVanish);
+  const int before = windows.ipcSends();
+  std::int32_t result = 0;
+  EXPECT_THROW(link.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
+  EXPECT_EQ(status.last(1), "FSUIPC Process errorIPC sendmessage failed all retries");
+  EXPECT_EQ(windows.ipcSends() - before, 1) << "the link's repeats find no window any more";
+  EXPECT_FALSE(windowOffered("UIPCMAIN"));
+}
+
+struct Meeting {
+  const char* name;
+  std::vector<std::string> windows;
+  std::uint32_t moduleVersion;
+  std::int32_t refusal;
+};
+
+class ModuleRelayMeeting : public ModuleRelayTest, public ::testing::WithParamInterface<Meeting> {};
+
+// The program sees which windows exist, so it tells the network client apart itself.
+TEST_P(ModuleRelayMeeting, TheProgramRefusesWithTheCodeOfTheWindowItFound) {
+  const Meeting& m = GetParam();
+  for (const std::string& className : m.windows) windows.showWindow(className);
+  windows.store(0x3304, m.moduleVersion);
+  RunningRelay relay(windows);
+  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  EXPECT_FALSE(link.ConnectSimulator());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "FSUIPC Connection failed: " + simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(m.refusal)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleRelayMeeting,
+    ::testing::Values(Meeting{"NoModule", {"X-System"}, 0x49740002, simlink::IPC_NOFS},
+                      Meeting{"OldModule", {"UIPCMAIN", "FS98MAIN"}, 0x19980004, simlink::IPC_VERSION},
+                      Meeting{"OldModuleThroughNetworkClient", {"FS98MAIN"}, 0x19980004, simlink::IPC_RUNNING}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A bare client of the IPC layer with its own block and its own time-out.
+class BareClient {
+ public:
+  BareClient() {
+    message_ = ipc_.registerWindowMessage("FSASMLIB:IPC");
+    atom_ = ipc_.addGlobalAtom("FSASMLIB:IPC:TEST:1");
+    view_ = ipc_.mapView(ipc_.createFileMapping("FSASMLIB:IPC:TEST:1", 0x8000));
+    window_ = ipc_.findWindow("UIPCMAIN");
+  }
+  // A one-byte read of 0x3364, or the words given.
+  void block(const std::vector<std::uint32_t>& words = {1, 0x3364, 1, 1, 0, 0}) {
+    std::memcpy(view_, words.data(), words.size() * 4);
+  }
+  platform::SendOutcome send(std::uint32_t timeoutMs = 1000, std::uint32_t message = 0) {
+    return ipc_.sendMessageTimeout(window_, message != 0 ? message : message_, atom_, 0, timeoutMs);
+  }
+
+ private:
+  platform::UnixIpcSystem ipc_;
+  std::uint32_t message_ = 0;
+  platform::Atom atom_ = 0;
+  std::uint8_t* view_ = nullptr;
+  platform::WindowHandle window_ = 0;
+};
+
+TEST_F(ModuleRelayTest, ATimedOutSendIsNotAnsweredAndTheModuleFinishesItBeforeTheNext) {
+  windows.showWindow("UIPCMAIN");
+  RunningRelay relay(windows);
+  BareClient program;
+  program.block();
+  windows.behave(FakeWindows::Module::TimeOut);
+  const platform::SendOutcome first = program.send(300);
+  EXPECT_FALSE(first.delivered);
+  EXPECT_EQ(first.errorCode, 0u) << "a time-out, as a time-out of the module";
+  EXPECT_EQ(windows.ipcSends(), 2);  // the relay's version read, then this one
+
+  // While the module still works on that block, nothing more is sent to it.
+  windows.behave(FakeWindows::Module::Serve);
+  const platform::SendOutcome second = program.send(300);
+  EXPECT_FALSE(second.delivered);
+  EXPECT_EQ(second.errorCode, 0u);
+  EXPECT_EQ(windows.ipcSends(), 2);
+  EXPECT_EQ(windows.settles(), 1);
+
+  windows.busy(false);
+  const platform::SendOutcome third = program.send();
+  EXPECT_TRUE(third.delivered);
+  EXPECT_EQ(third.reply, 1u);
+  EXPECT_EQ(windows.ipcSends(), 3);
+  EXPECT_EQ(windows.settles(), 2);
+  EXPECT_TRUE(program.send().delivered);
+  EXPECT_EQ(windows.settles(), 2) << "a module that answered needs no waiting for";
+}
+
+TEST_F(ModuleRelayTest, BlocksThatDoNotFitAreAnsweredZeroAndNeverReachTheModule) {
+  windows.showWindow("UIPCMAIN");
+  RunningRelay relay(windows);
+  BareClient program;
+  const std::vector<std::vector<std::uint32_t>> bad = {
+      {3, 0, 4, 0, 0},         // an unknown id
+      {1, 0, 0x7F00 - 16, 1},  // a read past the block's limit
+      {2, 0, 0xFFFFFFF0u, 0},  // a write larger than any memory
+  };
+  for (const auto& words : bad) {
+    program.block(words);
+    const platform::SendOutcome outcome = program.send();
+    EXPECT_TRUE(outcome.delivered);
+    EXPECT_EQ(outcome.reply, 0u);
+  }
+  program.block();
+  EXPECT_EQ(program.send(1000, 0xC000 + 77).reply, 0u) << "another message is not carried over";
+  EXPECT_EQ(windows.ipcSends(), 1) << "only the relay's own version read";
+  EXPECT_EQ(program.send().reply, 1u);
+}
+
+struct SetupFailure {
+  const char* name;
+  FakeWindows::Step step;
+  int status;
+};
+
+class RelaySetup : public ModuleRelayTest, public ::testing::WithParamInterface<SetupFailure> {};
+
+TEST_P(RelaySetup, FailsWithTheResultCodeOfItsStepAndLeavesNothing) {
+  const SetupFailure& f = GetParam();
+  windows.showWindow("UIPCMAIN");
+  windows.failAt(f.step);
+  EXPECT_EQ(relay::RunRelay({}, windows), f.status);
+  EXPECT_FALSE(windows.holdsAnything());
+  EXPECT_FALSE(windowOffered("UIPCMAIN"));
+  EXPECT_FALSE(fs::exists(runtime.path() + "/veltrim-relay.lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RelaySetup,
+                         ::testing::Values(SetupFailure{"Message", FakeWindows::Step::Message, simlink::IPC_REGMSG},
+                                           SetupFailure{"Atom", FakeWindows::Step::Atom, simlink::IPC_ATOM},
+                                           SetupFailure{"Mapping", FakeWindows::Step::Mapping, simlink::IPC_MAP},
+                                           SetupFailure{"View", FakeWindows::Step::View, simlink::IPC_VIEW}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Runs the whole relay in a child process over a Windows side with the module's
+// window; its exit status comes back from waitpid.
+pid_t startRelay(const std::string& readyFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    FakeWindows windows;
+    windows.showWindow("UIPCMAIN");
+    relay::RelayOptions options;
+    options.readyFile = readyFile;
+    std::fclose(stdout);  // its lines are not this test's
+    _exit(relay::RunRelay(options, windows));
+  }
+  return child;
+}
+
+int exitStatus(pid_t child) {
+  int status = 0;
+  for (int look = 0; look < 500 && waitpid(child, &status, WNOHANG) == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ModuleRelayTest, OneRelayPerRuntimeFolderAndItsEndLeavesNothingBehind) {
+  const std::string ready = runtime.path() + "/relay.ready";
+  const pid_t first = startRelay(ready);
+  ASSERT_TRUE(comesTrue([&] { return fs::exists(ready); }));
+  EXPECT_TRUE(windowOffered("UIPCMAIN"));
+
+  EXPECT_EQ(exitStatus(startRelay(runtime.path() + "/second.ready")), 1);
+  EXPECT_TRUE(windowOffered("UIPCMAIN")) << "the first one serves on";
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const pid_t relay = signal == SIGTERM ? first : startRelay(ready);
+    ASSERT_TRUE(comesTrue([&] { return fs::exists(ready); }));
+    kill(relay, signal);
+    EXPECT_EQ(exitStatus(relay), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(runtime.path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"messages.table"});  // shared with every program of the folder
+  }
+}
+
+}  // namespace
+}  // namespace veltrim

@@ -1,0 +1,235 @@
+#include "support/WineSession.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "WinePaths.h"
+
+extern char** environ;
+
+namespace veltrim::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kTemplateBound = std::chrono::seconds(180);  // wineboot on a loaded machine
+constexpr auto kServerEndBound = std::chrono::seconds(15);
+constexpr auto kBootBound = std::chrono::seconds(120);
+constexpr auto kPollStep = std::chrono::milliseconds(10);
+constexpr const char* kTemplateMark = ".veltrim-complete";
+// The menu builder would write desktop entries for the prefix's programs: not ours.
+constexpr const char* kDllOverrides = "winemenubuilder.exe=d";
+// Between the programs of a test the server stays up this long (faster starts); a
+// test that dies without ending its session leaves it behind no longer than that.
+constexpr const char* kServerPersistSeconds = "10";
+
+// Runs arguments (with environment, or the test's own when empty) to its end for at
+// most bound, its output to outputPath; the exit code, or -1 when it was killed at
+// the bound or did not end normally.
+int runBounded(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+               const std::string& outputPath, std::chrono::milliseconds bound) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int failed =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.empty() ? environ : envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  const auto deadline = Clock::now() + bound;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+// The test's environment with the Wine variables for prefix (and no display: the
+// prefix is made without windows).
+std::vector<std::string> environmentFor(const std::string& prefix) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string text = *variable;
+    if (text.starts_with("WINEPREFIX=") || text.starts_with("WINEDEBUG=") || text.starts_with("DISPLAY=") ||
+        text.starts_with("WINEDLLOVERRIDES=")) {
+      continue;
+    }
+    variables.push_back(text);
+  }
+  variables.push_back("WINEPREFIX=" + prefix);
+  variables.push_back("WINEDEBUG=-all");
+  variables.push_back(std::string("WINEDLLOVERRIDES=") + kDllOverrides);
+  return variables;
+}
+
+// Makes the build's template prefix once; side-by-side test programs wait on the lock.
+void makeTemplate() {
+  const std::string folder = kWinePrefixTemplate;
+  if (fs::exists(folder + "/" + kTemplateMark)) return;
+  const std::string lockPath = folder + ".lock";
+  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lockPath);
+  struct Unlock {
+    int fd;
+    ~Unlock() { close(fd); }
+  } unlock{lock};
+  if (fs::exists(folder + "/" + kTemplateMark)) return;  // made while we waited
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);  // what a broken earlier try left
+  const auto environment = environmentFor(folder);
+  const std::string log = folder + ".log";
+  const int made = runBounded({kWine64Path, "wineboot", "--init"}, environment, log,
+                              std::chrono::duration_cast<std::chrono::milliseconds>(kTemplateBound));
+  // wineboot returns before the server has written the registry: wait for its end.
+  const int ended = runBounded({kWineServerPath, "-w"}, environment, log + ".server",
+                               std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
+  if (made != 0 || ended != 0 || !fs::exists(folder + "/system.reg")) {
+    runBounded({kWineServerPath, "-k"}, environment, log + ".server",
+               std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
+    throw std::runtime_error("cannot make the Wine prefix " + folder + ": " + TempFolder::read(log));
+  }
+  TempFolder::write(folder + "/" + kTemplateMark, "");
+}
+
+// The prefix's own copy of the template. The system folders (hundreds of MB of
+// libraries that nothing writes) are hard-linked; the registry files, which the
+// wineserver rewrites, and everything else are copied.
+void copyTemplate(const std::string& prefix) {
+  const fs::path from = kWinePrefixTemplate;
+  const fs::path shared[] = {from / "drive_c/windows/system32", from / "drive_c/windows/syswow64",
+                             from / "drive_c/windows/winsxs"};
+  fs::create_directory(prefix);
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path target = prefix / it->path().lexically_relative(from);
+    if (it->is_symlink()) {
+      fs::copy_symlink(it->path(), target);
+    } else if (it->is_directory()) {
+      fs::create_directory(target);
+    } else if (it->is_regular_file()) {
+      bool link = false;
+      for (const fs::path& folder : shared) {
+        const std::string parent = folder.string() + "/";
+        link = link || it->path().string().starts_with(parent);
+      }
+      if (link) {
+        fs::create_hard_link(it->path(), target);
+      } else {
+        fs::copy_file(it->path(), target);
+      }
+    }
+  }
+  fs::remove(prefix + "/" + kTemplateMark);
+}
+
+}  // namespace
+
+bool WineSession::Available() {
+  return kWineBuilt && access(kWine64Path, X_OK) == 0 && access(kWineServerPath, X_OK) == 0 &&
+         std::system("command -v Xvfb >/dev/null 2>&1") == 0;
+}
+
+WineSession::WineSession() : prefix_(folder_.file("prefix")) {
+  makeTemplate();
+  copyTemplate(prefix_);
+  display_.emplace();
+  setVariable("WINEPREFIX", prefix_);
+  setVariable("WINEDEBUG", "-all");
+  setVariable("WINEDLLOVERRIDES", kDllOverrides);
+  setVariable("DISPLAY", display_->name());
+  const std::string log = folder_.file("wineserver.log");
+  const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, log,
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
+  // The session's first program boots it (its services and devices); done here,
+  // with a bound of its own, the test's programs start in a fraction of a second
+  // and the ready bounds of the fixtures hold on a loaded machine too.
+  const int booted = started == 0 ? runBounded({kWine64Path, "wineboot"}, {}, folder_.file("wineboot.log"),
+                                               std::chrono::duration_cast<std::chrono::milliseconds>(kBootBound))
+                                  : -1;
+  if (booted != 0) {
+    end();
+    restoreVariables();
+    throw std::runtime_error("cannot start the Wine session: " + TempFolder::read(log) +
+                             TempFolder::read(folder_.file("wineboot.log")));
+  }
+}
+
+WineSession::~WineSession() {
+  if (!end()) std::fprintf(stderr, "WineSession: the wineserver of %s did not end in time\n", prefix_.c_str());
+  restoreVariables();
+}
+
+void WineSession::restoreVariables() {
+  for (auto& [name, value] : previous_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  previous_.clear();
+}
+
+void WineSession::setVariable(const char* name, const std::string& value) {
+  const char* previous = std::getenv(name);
+  previous_.emplace_back(name, previous != nullptr ? std::optional<std::string>(previous) : std::nullopt);
+  setenv(name, value.c_str(), 1);
+}
+
+std::vector<std::string> WineSession::Command(const std::string& name, std::vector<std::string> arguments) {
+  std::vector<std::string> command = {kWine64Path, std::string(kWineProgramDir) + "/" + name + ".exe.so"};
+  command.insert(command.end(), std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
+  return command;
+}
+
+void WineSession::start(StandInProcess& process, const std::string& name, std::vector<std::string> arguments,
+                        const std::string& outputPath) {
+  process.start(Command(name, std::move(arguments)), outputPath, false);
+}
+
+WineSession::Result WineSession::run(const std::string& name, std::vector<std::string> arguments,
+                                     std::chrono::milliseconds bound) {
+  const std::string output = folder_.file("run-" + std::to_string(++runs_) + ".log");
+  Result result;
+  result.status = runBounded(Command(name, std::move(arguments)), {}, output, bound);
+  result.output = TempFolder::read(output);
+  return result;
+}
+
+bool WineSession::end() {
+  if (ended_) return true;
+  ended_ = true;
+  const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound);
+  const std::vector<std::string> environment = environmentFor(prefix_);
+  // -k ends every program of the prefix and then the server; -w waits for the
+  // server to be gone, so the prefix can be removed.
+  const int killed = runBounded({kWineServerPath, "-k"}, environment, folder_.file("wineserver-end.log"), bound);
+  const int waited = runBounded({kWineServerPath, "-w"}, environment, folder_.file("wineserver-end.log"), bound);
+  return killed != -1 && waited == 0;
+}
+
+}  // namespace veltrim::test

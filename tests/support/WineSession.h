@@ -1,0 +1,90 @@
+#pragma once
+// A private Wine session for one test: its own Wine prefix, its own wineserver and
+// a virtual display (Xvfb) for the windows of the programs in it.
+//
+// While the session lives, WINEPREFIX, WINEDEBUG (-all), WINEDLLOVERRIDES and
+// DISPLAY of the test process name it, so every program the test starts (through
+// start(), run() or any other fixture) runs in it; the destructor puts the old
+// values back. Programs of one session share one wineserver: they see each other's
+// windows, atoms, registered messages and named mappings, and nothing of another
+// test's session.
+//
+// A fresh prefix costs Wine some 15 s to make. The first session of a build makes
+// one in the build folder (kWinePrefixTemplate, under a lock, so test programs
+// running side by side wait for each other); every session starts from a copy of
+// it (its large system files hard-linked), which takes a fraction of a second. The
+// constructor then boots the session (its wineserver, services and devices: 2 to 4
+// s, more on a loaded machine), so the test's programs start in a fraction of a
+// second.
+//
+//   if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine in this build";
+//   test::WineSession wine;
+//   test::StandInProcess module;
+//   wine.start(module, "veltrim-sim-win", {"--ready-file", ready}, log);
+//   module.waitForReadyFile(ready);
+//   const auto result = wine.run("veltrim-wine-client", {"read", "0x3304", "4", "send"});
+//   EXPECT_EQ(result.status, 0) << result.output;
+//
+// Stop the session's programs (their StandInProcess objects) before the session
+// ends; the destructor ends the wineserver (wineserver -k, bounded), which ends any
+// program of the session still running.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/StandInProcess.h"
+#include "support/TempFolder.h"
+#include "support/VirtualDisplay.h"
+
+namespace veltrim::test {
+
+class WineSession {
+ public:
+  // True when this build has its Wine programs (VELTRIM_WINE) and Xvfb is there.
+  static bool Available();
+
+  WineSession();  // throws std::runtime_error when the session cannot be made
+  ~WineSession();
+  WineSession(const WineSession&) = delete;
+  WineSession& operator=(const WineSession&) = delete;
+
+  const std::string& prefix() const { return prefix_; }
+  const std::string& display() const { return display_->name(); }
+  // A scratch folder of the session (ready files, journals, logs), removed with it.
+  std::string file(const std::string& name) const { return folder_.file(name); }
+
+  // The command that runs the build's Winelib program name (bin/<name>.exe.so).
+  static std::vector<std::string> Command(const std::string& name, std::vector<std::string> arguments);
+
+  // Starts the Winelib program name as process, its output (standard output and
+  // error) going to outputPath.
+  void start(StandInProcess& process, const std::string& name, std::vector<std::string> arguments,
+             const std::string& outputPath);
+
+  struct Result {
+    int status = -1;     // the exit code; -1 when it did not end normally within the bound
+    std::string output;  // standard output and error
+  };
+  // Runs the Winelib program name to its end, for at most bound.
+  Result run(const std::string& name, std::vector<std::string> arguments,
+             std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+  // Ends the wineserver and every program of the session (bounded); true when it
+  // ended. The destructor does it too.
+  bool end();
+
+ private:
+  void setVariable(const char* name, const std::string& value);
+  void restoreVariables();
+
+  TempFolder folder_;
+  std::string prefix_;
+  std::optional<VirtualDisplay> display_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> previous_;  // variables to put back
+  bool ended_ = false;
+  int runs_ = 0;
+};
+
+}  // namespace veltrim::test

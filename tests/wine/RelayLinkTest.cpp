@@ -1,0 +1,101 @@
+// The program's own link, in the test process, through veltrim-relay to the
+// module stand-in's Windows build under Wine: the largest read, the writes
+// reaching the module byte for byte as they reach veltrim-sim, and a send that
+// gets through only at its last repeat.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "simlink/ModuleLink.h"
+#include "support/LinkFailures.h"
+#include "support/ServiceDoubles.h"
+#include "support/SimStandIn.h"
+#include "support/WineSession.h"
+
+namespace veltrim {
+namespace {
+
+using simlink::ModuleLink;
+using test::JournalEntry;
+using test::SimStandIn;
+using test::SimStandInOptions;
+
+class RelayLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine programs in this build, or no Xvfb";
+    sim.emplace(SimStandInOptions().withRelay());
+    ASSERT_TRUE(link.ConnectSimulator()) << sim->relay()->output();
+  }
+
+  test::MessageRecorder boxes;
+  test::StatusRecorder status;
+  test::EndRecorder end;
+  std::optional<SimStandIn> sim;
+  ModuleLink link{test::StatusThenEnd(status)};
+};
+
+TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
+  EXPECT_TRUE(sim->relay()->waitForOutput("veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"))
+      << sim->relay()->output();
+  sim->set(0x0000, 1, 7);
+  sim->set(0x7EEB, 1, 9);  // the read's last byte
+  std::vector<std::uint8_t> bytes(32492);
+  std::int32_t result = 0;
+  bool ok = false;
+  link.IpcQueueRead(0, 32492, bytes.data(), result, ok);
+  ASSERT_TRUE(ok);
+  link.IpcExchange(result, ok);
+  ASSERT_TRUE(ok) << result;
+  EXPECT_EQ(bytes.front(), 7);
+  EXPECT_EQ(bytes.back(), 9);
+
+  std::vector<std::uint8_t> tooMany(32493);
+  link.IpcQueueRead(0, 32493, tooMany.data(), result, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(result, simlink::IPC_SIZE);
+}
+
+// The same typed writes and batch against veltrim-sim and through the relay.
+std::vector<JournalEntry> writesOf(ModuleLink& link, SimStandIn& sim) {
+  sim.clearJournal();
+  std::int32_t result = 0;
+  link.WriteOffsetByte(0x033C, 1, 1, result);
+  link.WriteOffsetInteger(0x0BC8, 2, -2, result);
+  link.WriteOffsetLong(0x0BC4, 4, 0x12345678, result);
+  link.WriteOffsetDouble(0x0560, 8, 1.5, result);
+  link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result);
+  link.QueueOffsetWrite(0x0BE8, 4, 16383, result);
+  link.BatchProcess(result);
+  return sim.journal();
+}
+
+TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
+  const std::vector<JournalEntry> expected = {
+      {0x033C, 1, {0x01}},
+      {0x0BC8, 2, {0xFE, 0xFF}},
+      {0x0BC4, 4, {0x78, 0x56, 0x34, 0x12}},
+      {0x0560, 8, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
+      {0x0BC0, 2, {0x34, 0x12}},
+      {0x0BE8, 4, {0xFF, 0x3F, 0, 0}},
+  };
+  EXPECT_EQ(writesOf(link, *sim), expected);
+  link.CloseSimulator();
+
+  SimStandIn unix(SimStandInOptions().withRelay(false));
+  ModuleLink direct{test::StatusThenEnd(status)};
+  ASSERT_TRUE(direct.ConnectSimulator());
+  EXPECT_EQ(writesOf(direct, unix), expected);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(RelayLink, ASendThatSucceedsOnlyAtItsLastRepeatCompletesTheExchange) {
+  sim->fault("refuse 10");
+  std::int32_t result = 0;
+  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  EXPECT_EQ(sim->get(0x033C, 1), 1u);
+  EXPECT_EQ(end.ends, 0);
+}
+
+}  // namespace
+}  // namespace veltrim

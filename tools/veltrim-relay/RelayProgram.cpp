@@ -1,0 +1,102 @@
+#include "RelayProgram.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "ModuleClient.h"
+#include "ModuleRelay.h"
+#include "platform/InstanceLock.h"
+#include "platform/RuntimeFolder.h"
+#include "platform/UnixIpcSystem.h"
+#include "platform/module/IpcServer.h"
+#include "simlink/IpcProtocol.h"
+
+namespace veltrim::relay {
+namespace {
+
+constexpr const char* kLockName = "veltrim-relay";
+
+// What the signal handler stops; set only while the relay serves.
+platform::IpcServer* signalledServer = nullptr;
+
+void onStopSignal(int) {
+  if (signalledServer != nullptr) signalledServer->requestStop();
+}
+
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool writeReadyFile(const std::string& path) {
+  const std::string temporary = path + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string text = std::to_string(getpid()) + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written && rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// Serves with the relay's own link open and the lock held.
+int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& client) {
+  const std::uint32_t ipcMessage = platform::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC");
+  if (ipcMessage == 0) {
+    std::fprintf(stderr, "veltrim-relay: cannot register the IPC message in %s\n", platform::RuntimeFolder().c_str());
+    return 1;
+  }
+  platform::IpcServer server;
+  ModuleRelay relay(windows, client, server, ipcMessage, stdout);
+  server.setHandler([&relay](const platform::IpcServer::Request& request) { return relay.onRequest(request); });
+
+  signalledServer = &server;
+  catchStopSignals();
+  if (options.parentPid) {
+    // A test that crashes never stops its relay: its end stops it instead.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != static_cast<pid_t>(*options.parentPid)) return 0;
+  }
+  relay.mirrorWindows();
+  if (!options.readyFile.empty() && !writeReadyFile(options.readyFile)) {
+    std::fprintf(stderr, "veltrim-relay: cannot write %s\n", options.readyFile.c_str());
+    server.closeWindows();
+    return 1;
+  }
+  const bool served = relay.run();
+  signalledServer = nullptr;
+  server.closeWindows();
+  if (!options.readyFile.empty()) unlink(options.readyFile.c_str());
+  return served ? 0 : 1;
+}
+
+}  // namespace
+
+int RunRelay(const RelayOptions& options, WindowsSystem& windows) {
+  if (!platform::AcquireInstanceLock(kLockName)) {
+    std::fprintf(stderr, "veltrim-relay: another veltrim-relay serves %s already\n", platform::RuntimeFolder().c_str());
+    return 1;
+  }
+  ModuleClient client(windows);
+  const std::int32_t opened = client.open();
+  int status = opened;
+  if (opened != simlink::IPC_OK) {
+    // The link's own words, so that the manual's table of them holds here too.
+    std::fprintf(stderr, "veltrim-relay: %s\n", simlink::MakeLinkErrorTexts("FSUIPC")[opened].c_str());
+  } else {
+    status = serve(options, windows, client);
+  }
+  client.close();
+  platform::ReleaseInstanceLock(kLockName);
+  return status;
+}
+
+}  // namespace veltrim::relay
