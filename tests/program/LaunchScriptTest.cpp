@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "TestPaths.h"
-#include "VeltrimProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/TempFolder.h"
+#include "support/VeltrimProcess.h"
 
 extern char** environ;
 

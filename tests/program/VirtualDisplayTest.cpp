@@ -1,5 +1,5 @@
 // How a virtual display's server start reads the number the server reports.
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
