@@ -30,6 +30,7 @@ std::optional<std::size_t> headerAndQuestionBytes(const std::vector<std::uint8_t
 // The reply to query: its id and question, no error, one A record of address.
 std::vector<std::uint8_t> answerOf(const std::vector<std::uint8_t>& query, std::size_t questionEnd,
                                    std::uint32_t address) {
+  if (questionEnd < kHeaderBytes || questionEnd > query.size()) return {};
   std::vector<std::uint8_t> reply(query.begin(), query.begin() + static_cast<std::ptrdiff_t>(questionEnd));
   reply[2] = static_cast<std::uint8_t>(0x80 | (query[2] & 0x01));  // a reply; recursion desired as asked
   reply[3] = 0x80;                                                 // recursion available, no error
