@@ -28,6 +28,9 @@ namespace {
 using test::BlockBuilder;
 using test::JournalEntry;
 using test::SimStandIn;
+
+// These tests are of veltrim-sim itself: never the Windows build behind the relay.
+test::SimStandInOptions veltrimSim() { return test::SimStandInOptions().withRelay(false); }
 using test::StandInLink;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -37,7 +40,7 @@ bool exists(const std::string& path) {
 }
 
 TEST(SimStandIn, AnswersReadsAndWritesInTheOrderOfTheBlock) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   BlockBuilder block;
   block.read(0x3304, 4).read(0x3308, 4).write(0x0BC8, {0xFF, 0x7F}).read(0x0BC8, 2).end();
@@ -54,7 +57,7 @@ TEST(SimStandIn, AnswersReadsAndWritesInTheOrderOfTheBlock) {
 }
 
 TEST(SimStandIn, JournalsEveryWriteAndCanBeEmptied) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   ASSERT_EQ(link.exchange(BlockBuilder().write(0x330A, {0, 0}).end()).reply, 1u);
   sim.clearJournal();
@@ -68,7 +71,7 @@ TEST(SimStandIn, JournalsEveryWriteAndCanBeEmptied) {
 }
 
 TEST(SimStandIn, RefusesMalformedBlocksWholeAndKeepsServing) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   struct Case {
     const char* what;
@@ -102,7 +105,7 @@ TEST(SimStandIn, RefusesMalformedBlocksWholeAndKeepsServing) {
 }
 
 TEST(SimStandIn, AnswersZeroForAnUnknownAtomOrAnotherMessage) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   std::memcpy(link.view, BlockBuilder().read(0x3304, 4).end().bytes.data(), 24);
   const platform::Atom unknown = link.atom == 0xFFFF ? 0xC000 : link.atom + 1;
@@ -118,7 +121,7 @@ TEST(SimStandIn, AnswersZeroForAnUnknownAtomOrAnotherMessage) {
 }
 
 TEST(SimStandIn, TimeoutFaultGivesNoErrorCodeAndALaterSendIsAnswered) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
   sim.fault("timeout");
@@ -133,7 +136,7 @@ TEST(SimStandIn, TimeoutFaultGivesNoErrorCodeAndALaterSendIsAnswered) {
 }
 
 TEST(SimStandIn, BadDataFaultAnswersTwoAndServesNothing) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   const BlockBuilder block = BlockBuilder().write(0x033C, {0x01}).read(0x3304, 4).end();
   sim.fault("baddata");
@@ -149,7 +152,7 @@ TEST(SimStandIn, BadDataFaultAnswersTwoAndServesNothing) {
 }
 
 TEST(SimStandIn, DroppedAndRefusedSendsReportAnErrorCode) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   StandInLink link;
   const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
   sim.fault("drop");
@@ -180,7 +183,7 @@ TEST(SimStandIn, ModesShowTheirWindowsAndModule) {
       {"xpuipc", {"UIPCMAIN", "X-System"}, {"FS98MAIN"}, 1},
   };
   for (const Case& c : cases) {
-    SimStandIn sim(test::SimStandInOptions().withMode(c.mode));
+    SimStandIn sim(veltrimSim().withMode(c.mode));
     platform::UnixIpcSystem ipc;
     for (const char* name : c.present) EXPECT_NE(ipc.findWindow(name), 0u) << c.mode << " " << name;
     for (const char* name : c.absent) EXPECT_EQ(ipc.findWindow(name), 0u) << c.mode << " " << name;
@@ -189,10 +192,10 @@ TEST(SimStandIn, ModesShowTheirWindowsAndModule) {
 }
 
 TEST(SimStandIn, HandshakeOptionsSetTheModuleAndSimulatorWords) {
-  SimStandIn sim(test::SimStandInOptions().withSim(10).withModuleVersion(0x19980004));
+  SimStandIn sim(veltrimSim().withSim(10).withModuleVersion(0x19980004));
   EXPECT_EQ(sim.get(0x3304, 4), 0x19980004u);
   EXPECT_EQ(sim.get(0x3308, 4), 0xFADE000Au);
-  SimStandIn raw(test::SimStandInOptions().withSimWord(0x12340008));
+  SimStandIn raw(veltrimSim().withSimWord(0x12340008));
   EXPECT_EQ(raw.get(0x3308, 4), 0x12340008u);
 }
 
@@ -211,7 +214,7 @@ TEST(SimStandIn, LoadsEveryKindOfScenarioLineAndTheCommandLineWins) {
             "0x3308 4 0xFADE0003\n"
             "0x3304 4 0x11111111\n";
   }
-  SimStandIn sim(test::SimStandInOptions().withSim(9).withScenario(path));
+  SimStandIn sim(veltrimSim().withSim(9).withScenario(path));
   std::remove(path.c_str());
   EXPECT_EQ(sim.get(0x0BC8, 2), 0x7FFFu);  // the second line set only the low byte
   EXPECT_DOUBLE_EQ(sim.getReal(0x0100, 8), 1.5);
@@ -230,7 +233,7 @@ TEST(SimStandIn, RefusesToStartOnABadScenarioLineAndNamesIt) {
     const std::string path = testing::TempDir() + "/bad-" + std::to_string(getpid()) + ".sim";
     std::ofstream(path) << "0x0100 1 1\n" << line << "\n";
     try {
-      SimStandIn sim(test::SimStandInOptions().withScenario(path));
+      SimStandIn sim(veltrimSim().withScenario(path));
       ADD_FAILURE() << "started with: " << line;
     } catch (const std::runtime_error& failure) {
       EXPECT_NE(std::string(failure.what()).find(path + ":2:"), std::string::npos) << failure.what();
@@ -240,14 +243,14 @@ TEST(SimStandIn, RefusesToStartOnABadScenarioLineAndNamesIt) {
 }
 
 TEST(SimStandIn, DemoScenarioIsAParkedReadyAircraft) {
-  SimStandIn sim(test::SimStandInOptions().withScenario("demo.sim"));
+  SimStandIn sim(veltrimSim().withScenario("demo.sim"));
   EXPECT_EQ(sim.get(0x3364, 1), 0u);
   EXPECT_EQ(sim.get(0x0AEC, 1), 1u);
   EXPECT_EQ(sim.get(0x02BC, 4), 0u);
 }
 
 TEST(SimStandIn, StopsOnSigtermAndRemovesItsSockets) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   const std::string folder = sim.runtimeFolder();
   const std::vector<std::string> sockets = {folder + "/window-UIPCMAIN.sock", folder + "/window-FS98MAIN.sock",
                                             sim.controlPath()};
@@ -274,7 +277,7 @@ TEST(SimStandIn, EndsWithATestProcessThatDiesWithoutStoppingIt) {
   ASSERT_EQ(pipe(ends), 0);
   const pid_t child = fork();
   if (child == 0) {
-    SimStandIn sim;
+    SimStandIn sim(veltrimSim());
     const pid_t standIn = sim.pid();
     char folder[128] = {};
     std::snprintf(folder, sizeof folder, "%s", sim.runtimeFolder().c_str());
@@ -320,7 +323,7 @@ std::optional<std::uint32_t> sendOwnFrame(int socketFd, std::uint32_t message, p
 // A client of this user that hands over memory it can still shrink would kill the
 // stand-in with SIGBUS at the shrink; such memory is refused, sealed memory served.
 TEST(SimStandIn, ServesOnlyMemoryThatCannotShrinkUnderIt) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   platform::UnixIpcSystem ipc;
   const std::uint32_t message = ipc.registerWindowMessage("FSASMLIB:IPC");
   const char* name = "FSASMLIB:IPC:7777:1";
@@ -382,7 +385,7 @@ bool closedByPeer(int fd, int boundMs) {
 // Out of descriptors, a listener with a waiting peer stays readable: the stand-in
 // sheds such peers instead of spinning on them, and serves again once it has room.
 TEST(SimStandIn, ShedsConnectionsItHasNoDescriptorsForAndGoesOn) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   const rlimit few{40, 40};
   ASSERT_EQ(prlimit(sim.pid(), RLIMIT_NOFILE, &few, nullptr), 0);
   std::vector<int> clients;
@@ -404,7 +407,7 @@ TEST(SimStandIn, ShedsConnectionsItHasNoDescriptorsForAndGoesOn) {
 // "load" reads what its requester names, with the stand-in's rights: only regular
 // files of a bounded size, and its errors never show what the file holds.
 TEST(SimStandIn, LoadTakesOnlyRegularFilesAndNeverQuotesThem) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   const std::string secret = sim.runtimeFolder() + "/secret.txt";
   std::ofstream(secret) << "s3cret-password\n";
   const std::string fifo = sim.runtimeFolder() + "/fifo";
@@ -428,7 +431,7 @@ TEST(SimStandIn, LoadTakesOnlyRegularFilesAndNeverQuotesThem) {
 // control socket.
 TEST(SimStandIn, ControlCommandsOfAnotherUserAreRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   // Open the way to the socket for the other user for the length of the test.
   ASSERT_EQ(chmod(sim.runtimeFolder().c_str(), 0711), 0);
   ASSERT_EQ(chmod(sim.controlPath().c_str(), 0666), 0);
@@ -454,7 +457,7 @@ TEST(SimStandIn, ControlCommandsOfAnotherUserAreRefused) {
 }
 
 TEST(SimStandIn, ControlCommandErrorsAreAnswered) {
-  SimStandIn sim;
+  SimStandIn sim(veltrimSim());
   for (const char* line : {"bogus", "set 0x0100 2", "get 0xFFFF 2", "getreal 0x10 2", "fault sometimes"}) {
     EXPECT_THROW(sim.command(line), std::runtime_error) << line;
   }

@@ -43,7 +43,8 @@ SimStandIn::SimStandIn(SimStandInOptions options)
       readyPath_(folder_.path() + "/ready"),
       logPath_(folder_.path() + "/veltrim-sim.log") {
   try {
-    if (options.throughRelay) {
+    // A stand-in given as another program is that program, relay or not.
+    if (options.throughRelay && options.command.empty()) {
       if (!WineSession::Available()) throw std::runtime_error("the relay needs Wine programs in the build and Xvfb");
       wine_ = std::make_unique<WineSession>();
       options.command = WineSession::Command("veltrim-sim-win", {});

@@ -52,7 +52,7 @@ struct SimStandInOptions {
   std::optional<std::uint32_t> moduleVersion;  // default 0x49740002
   std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
-  bool throughRelay = RelayWanted();  // veltrim-sim-win under Wine behind veltrim-relay
+  bool throughRelay = RelayWanted();  // veltrim-sim-win under Wine behind veltrim-relay (not with a command)
 
   SimStandInOptions& withRelay(bool value = true) {
     throughRelay = value;
