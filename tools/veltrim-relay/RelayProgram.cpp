@@ -10,6 +10,7 @@
 
 #include "ModuleClient.h"
 #include "ModuleRelay.h"
+#include "platform/FileReplace.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/UnixIpcSystem.h"
@@ -37,16 +38,6 @@ void catchStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool writeReadyFile(const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string text = std::to_string(getpid()) + "\n";
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written && rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 // Serves with the relay's own link open and the lock held.
 int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& client) {
   const std::uint32_t ipcMessage = platform::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC");
@@ -66,7 +57,7 @@ int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& cli
     if (getppid() != static_cast<pid_t>(*options.parentPid)) return 0;
   }
   relay.mirrorWindows();
-  if (!options.readyFile.empty() && !writeReadyFile(options.readyFile)) {
+  if (!options.readyFile.empty() && !platform::ReplaceFileContent(options.readyFile, std::to_string(getpid()) + "\n")) {
     std::fprintf(stderr, "veltrim-relay: cannot write %s\n", options.readyFile.c_str());
     server.closeWindows();
     return 1;

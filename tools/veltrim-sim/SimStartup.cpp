@@ -11,6 +11,7 @@
 
 #include "ControlClient.h"
 #include "Scenario.h"
+#include "platform/FileReplace.h"
 #include "platform/RuntimeFolder.h"
 
 namespace veltrim::sim {
@@ -66,13 +67,7 @@ std::vector<const char*> WindowClasses(SimMode mode) {
 }
 
 bool WriteReadyFile(const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string text = std::to_string(getpid()) + "\n";
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written && rename(temporary.c_str(), path.c_str()) == 0;
+  return platform::ReplaceFileContent(path, std::to_string(getpid()) + "\n");
 }
 
 bool CatchStopSignals(void (*onStop)(int), const SimOptions& options) {

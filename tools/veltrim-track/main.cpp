@@ -18,6 +18,7 @@
 #include "CommandSource.h"
 #include "LogText.h"
 #include "TrackOptions.h"
+#include "platform/FileReplace.h"
 
 namespace {
 
@@ -72,13 +73,7 @@ void limitRequests(httplib::Server& server) {
 }
 
 bool writeReadyFile(const std::string& path, int port) {
-  const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string text = std::to_string(getpid()) + " " + std::to_string(port) + "\n";
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written && rename(temporary.c_str(), path.c_str()) == 0;
+  return platform::ReplaceFileContent(path, std::to_string(getpid()) + " " + std::to_string(port) + "\n");
 }
 
 // Ends the server on SIGTERM or SIGINT, and when the parent process is gone. A stop
