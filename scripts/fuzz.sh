@@ -26,7 +26,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 0
 fi
 if [ -z "$seconds" ]; then
-  # The whole stage, the build included, stays within five minutes.
+  # The fuzzing itself stays within the total; the build comes on top of it.
   seconds=$(( ${FUZZ_TOTAL_SECONDS:-150} / ${#targets[@]} ))
   [ "$seconds" -ge 5 ] || seconds=5
 fi
