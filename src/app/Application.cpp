@@ -208,7 +208,6 @@ void Application::cmdExit4_Click() {
 void Application::Init() {
   try {
     auto& values = objects_.start;
-    values.FieldSeparator = " ";
     values.SoundParamIndex = 1;
     values.StartSoundParams = {};
     values.CockpitName = "Default";

@@ -171,7 +171,7 @@ void Stick::CodedBoxEvents(const std::array<std::int16_t, 32>& btn, std::string&
     const std::int16_t function =
         n <= kButtonCount ? assignment_.Buttons[n - 1].Function : assignment_.CodedButtons[n - 1 - kButtonCount];
     const std::int16_t toggled = TogglePushButton(n);
-    AppendStickEvent(text, 'P', function, ButtonEventValue(function, toggled));
+    AppendStickEvent(text, 'P', function, ButtonEventValue(toggled));
     poll_.ButtonLit[n - 1] = toggled == 1;
   }
 }
@@ -188,7 +188,7 @@ void Stick::SwitchAndButtonEvents(const std::array<std::int16_t, 32>& btn, std::
       }
     } else if (button.Type == kPushButton && pressed == 1) {
       const std::int16_t toggled = TogglePushButton(n);
-      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(button.Function, toggled));
+      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(toggled));
     }
     poll_.ButtonLit[n - 1] = last >= 1;
   }
