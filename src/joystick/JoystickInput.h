@@ -25,7 +25,7 @@ class StatusSink;
 
 namespace veltrim::joystick {
 
-// The game controllers found by the last set-up (`clsJoyst`).
+// The game controllers found by the last set-up.
 class ControllerSetup {
  public:
   ControllerSetup(platform::GameControllers& controllers, platform::MessageBoxService& messages,
