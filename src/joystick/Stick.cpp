@@ -12,7 +12,6 @@ namespace veltrim::joystick {
 namespace {
 
 constexpr float kCurveUnit = 327.67f;  // one percent of full scale
-constexpr std::int16_t kFullScale = 32767;
 constexpr std::int32_t kLargestReading = 65535;
 constexpr std::int16_t kEncoderContactLimit = 8192;  // an axis at or below it closes its contact
 constexpr double kQuickWindowPolls = 10.0;
@@ -45,7 +44,7 @@ std::int16_t curveOutput(const AxisCurve& c, std::int16_t value) {
     out = static_cast<float>((c.m1 * xn * xn + c.m2 * xn + c.m3) * kCurveUnit);
   }
   if (std::isnan(out)) return 0;  // a curve of infinities: nothing sensible to send
-  return num::toInteger(std::clamp(out, 0.0f, static_cast<float>(kFullScale)));
+  return num::toInteger(std::clamp(out, 0.0f, static_cast<float>(kAxisFullScale)));
 }
 
 // One rotary encoder: two contacts, where their bits live, its function and
@@ -123,7 +122,7 @@ void Stick::PollStick() {
       v = num::toInteger(damped);
       poll_.DampedAxes[a] = v;
     }
-    if (axis.Inverted) v = static_cast<std::int16_t>(kFullScale - v);
+    if (axis.Inverted) v = static_cast<std::int16_t>(kAxisFullScale - v);
     shaped[a] = v;
     poll_.AxisValues[a] = v;
   }
