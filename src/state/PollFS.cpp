@@ -17,8 +17,6 @@
 namespace veltrim::state {
 namespace {
 
-constexpr double kRadiansToDegrees = 57.295777918682;
-
 // The parts of an ADF frequency, each worked out by a step of its own; a part
 // whose step fails counts as 0.
 struct AdfParts {

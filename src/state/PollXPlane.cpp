@@ -13,7 +13,6 @@ namespace veltrim::state {
 namespace {
 
 constexpr double kFeetPerMetre = 3.28275;
-constexpr double kRadiansToDegrees = 57.295777918682;
 constexpr double kTwoTo32 = 4294967296.0;
 
 // The parts of an ADF frequency: the main word and the extension word's thousands
