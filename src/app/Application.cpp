@@ -26,9 +26,6 @@ constexpr std::uint32_t kReadyWaitMs = 500;
 constexpr std::int32_t kOffsetStartupFlag = 0x033C;
 constexpr std::int32_t kOffsetEngineCount = 0x0AEC;
 constexpr std::int32_t kOffsetNotReady = 0x3364;
-constexpr std::int32_t kOffsetFlapIncrement = 0x3BFA;
-constexpr std::int32_t kDefaultAPHeadingOffset = 0x07CC;
-constexpr float kDefaultAPHeadingFactor = 182.0444f;
 constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 }  // namespace
@@ -108,8 +105,8 @@ void Application::StartSimulatorLink() {
 
   aircraft.ModernSimVersion = state::kModernSimVersion;
   auto& link = objects_.link;
-  link.Offset_APHeading(kDefaultAPHeadingOffset);
-  link.Factor_APHeading(kDefaultAPHeadingFactor);
+  link.Offset_APHeading(simlink::kDefaultAPHeadingOffset);
+  link.Factor_APHeading(simlink::kDefaultAPHeadingFactor);
   try {
     const OffsetsFileValues offsets =
         ReadOffsetsFile(base::ProgramFolder() + "/" + kOffsetsFileName, objects_.start.DecimalSeparator);
@@ -144,7 +141,7 @@ void Application::StartSimulatorLink() {
       objects_.ReadSimulatorState(window_.AircraftSoundChecked());
       window_.SetStatusText(2, "FS Ready");
     }
-    link.ReadOffsetBytes(kOffsetFlapIncrement, 2);
+    link.ReadOffsetBytes(state::kFlapIncrementOffset, 2);
     const auto flaps = static_cast<std::int16_t>(link.SharedReadBuffer[2] * 256 + link.SharedReadBuffer[1]);
     aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
   }
@@ -208,7 +205,6 @@ void Application::cmdExit4_Click() {
 void Application::Init() {
   try {
     auto& values = objects_.start;
-    values.FieldSeparator = " ";
     values.SoundParamIndex = 1;
     values.StartSoundParams = {};
     values.CockpitName = "Default";

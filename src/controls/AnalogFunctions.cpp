@@ -9,9 +9,7 @@
 namespace veltrim::controls {
 namespace {
 
-constexpr Element kAdf1 = RadioValue(4);
 constexpr Element kTransponder = RadioValue(5);
-constexpr double kRadiansPerDegree = 0.0174532930056254;
 
 // A control surface takes a negative deflection as its unsigned word.
 float SurfaceWord(float value) { return value < 0 ? num::toSingle(value + 65536.0) : value; }

@@ -18,27 +18,17 @@ namespace {
 
 using state::AircraftState;
 
-constexpr Element kAdf1 = RadioValue(4);
 constexpr Element kFlapLever = StateValue(1);
-constexpr Element kMagnetoSwitch = StateValue(3);
 constexpr Element kGearLever = StateValue(7);
 constexpr Element kTankSelector = StateValue(8);
-constexpr Element kAntiIceSwitch = StateValue(11);
 constexpr Element kHeadingTarget = AutopilotValue(15);
 constexpr Element kAirspeedTarget = AutopilotValue(17);
 
-constexpr float kStartPosition = 4;  // the magneto switch turned to start
-constexpr double kRadiansPerDegree = 0.0174532930056254;
-
 // ---- Radios -------------------------------------------------------------------
 
-constexpr float kAdfBottom = 200;  // kHz
-constexpr float kAdfTop = 999;
 constexpr float kComBottom = 118;  // MHz
 constexpr float kComTopChannel = 136.97f;
 constexpr float kComWrapFrom = 136.95f;
-constexpr float kNavBottom = 108;
-constexpr float kNavWrapFrom = 117;
 
 // A step down below the band stops at its bottom; a step up past its top comes
 // round to the bottom.
@@ -65,7 +55,7 @@ float ComMegahertzUp(float megahertz, float) {
 }
 
 float NavMegahertzUp(float megahertz, float) {
-  return megahertz >= kNavWrapFrom ? kNavBottom : num::toSingle(static_cast<double>(megahertz) + 1.0);
+  return megahertz >= kNavMegahertzWrapFrom ? kNavBottom : num::toSingle(static_cast<double>(megahertz) + 1.0);
 }
 
 // The four buttons of a NAV receiver: 0.05 MHz down and up and 1 MHz down, each

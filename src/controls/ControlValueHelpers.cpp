@@ -11,13 +11,13 @@ namespace veltrim::controls {
 namespace {
 
 constexpr std::size_t kTransponderElement = 5;
-constexpr std::size_t kTransponderDigits = 4;
 constexpr int kHighestTransponderDigit = 7;
 
 // The kept code as four digits at least: 7 is "0007".
 std::string TransponderText(float code) {
   std::string text = num::formatSingle(code);
-  if (text.size() < kTransponderDigits) text.insert(0, kTransponderDigits - text.size(), '0');
+  const auto digits = static_cast<std::size_t>(kTransponderDigits);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
   return text;
 }
 

@@ -23,9 +23,6 @@ constexpr double kAltimeterStep = 0.295;  // hPa
 
 // ---- ADF1 -----------------------------------------------------------------------
 
-constexpr float kAdfBottom = 200;  // kHz
-constexpr float kAdfTop = 999;
-
 // A step of value x factor kHz; a result outside the band comes back to its bottom.
 Combine AdfStep(double factor) {
   return [step = PlusValueTimes(factor)](float kilohertz, float value) {
@@ -92,9 +89,7 @@ FunctionRow ComRows(std::int16_t first, Element element, const ValueAction& sett
 
 // ---- NAV radios -------------------------------------------------------------------
 
-constexpr float kNavBottom = 108;
 constexpr float kNavFineWrapFrom = 117.9f;
-constexpr float kNavMegahertzWrapFrom = 117;
 
 // The wrap looks at the frequency before the step, so a step across the top is
 // sent as the sum and the next step up starts again at the bottom.

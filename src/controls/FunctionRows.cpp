@@ -10,7 +10,6 @@ namespace veltrim::controls {
 namespace {
 
 constexpr std::int32_t kAntiIceEngine1Offset = 0x08B2;
-constexpr std::int32_t kEngineBlockStride = 0x98;
 constexpr std::int16_t kEngineRowCount = 4;
 
 double Whole(float element) { return num::intPart(element); }
@@ -165,7 +164,7 @@ ValueAction HoldRow(ValueAction hold, ValueAction target, LastRead lastRead, Ele
 
 std::int32_t AntiIceOffset(std::int16_t engine) {
   if (engine < 1 || engine > kAntiIceEngines) num::raise(num::ErrorCode::SubscriptOutOfRange);
-  return kAntiIceEngine1Offset + (engine - 1) * kEngineBlockStride;
+  return EngineWriter::EngineOffset(kAntiIceEngine1Offset, engine - 1);
 }
 
 void WriteAntiIce(ControlContext& context, std::int16_t engine, float value) {

@@ -176,6 +176,22 @@ ValueAction HoldThenTarget(ValueAction hold, ValueAction target, LastRead lastRe
 // The same, and then the element := value (only when both setters succeeded).
 ValueAction HoldRow(ValueAction hold, ValueAction target, LastRead lastRead, Element element);
 
+// ---- What several tables name ------------------------------------------------
+
+inline constexpr Element kAdf1 = RadioValue(4);  // the ADF1 frequency, kHz
+inline constexpr Element kMagnetoSwitch = StateValue(3);
+inline constexpr Element kAntiIceSwitch = StateValue(11);
+
+inline constexpr float kStartPosition = 4;  // the magneto switch turned to start
+// Trims go out in radians: degrees times pi (in single precision) / 180.
+inline constexpr double kRadiansPerDegree = 0.0174532930056254;
+
+// The bands that the radio steps keep to.
+inline constexpr float kAdfBottom = 200;  // kHz
+inline constexpr float kAdfTop = 999;
+inline constexpr float kNavBottom = 108;             // MHz
+inline constexpr float kNavMegahertzWrapFrom = 117;  // a 1 MHz step up from here comes round to the bottom
+
 // ---- Bytes the control functions write themselves -----------------------------
 
 inline constexpr std::int32_t kEngineSelectOffset = 0x0888;

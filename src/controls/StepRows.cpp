@@ -7,11 +7,6 @@
 #include "controls/ControlValueHelpers.h"
 
 namespace veltrim::controls {
-namespace {
-
-constexpr std::int16_t kTransponderDigits = 4;
-
-}  // namespace
 
 float Toggled(float base, float /*value*/) { return base == 0 ? 1.0f : 0.0f; }
 

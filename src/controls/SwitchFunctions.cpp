@@ -7,9 +7,6 @@
 namespace veltrim::controls {
 namespace {
 
-constexpr Element kMagnetoSwitch = StateValue(3);
-constexpr Element kAntiIceSwitch = StateValue(11);
-constexpr float kStartPosition = 4;  // the magneto switch turned to start
 constexpr std::int16_t kExecButton = 13;
 
 void AntiIce(ControlContext& context, std::int16_t engine, float value) { WriteAntiIce(context, engine, value); }

@@ -5,7 +5,6 @@
 namespace veltrim::joystick {
 namespace {
 
-constexpr double kFullScale = 32767.0;
 constexpr double kCentre = 16383.0;
 
 double rounded(double value) { return static_cast<double>(num::toLong(value)); }
@@ -28,12 +27,12 @@ double vorCourse(double r) {
 }
 
 // Thousands of feet per minute, climbing at the bottom of the travel.
-double verticalSpeed(float v, double range) { return num::intPart((kCentre - v) / kFullScale * range) * 100.0; }
+double verticalSpeed(float v, double range) { return num::intPart((kCentre - v) / kAxisFullScale * range) * 100.0; }
 
 }  // namespace
 
 std::optional<double> AxisToValue(std::int16_t function, float v) {
-  const double r = static_cast<double>(v) / kFullScale;
+  const double r = static_cast<double>(v) / kAxisFullScale;
   const auto f = function;
   if (f == 0) return rounded(r * 360.0);
   if (within(f, 1, 4)) return rounded(r * 9.0);
@@ -61,9 +60,9 @@ std::optional<double> AxisToValue(std::int16_t function, float v) {
   if (f == 59 || f == 60) return vorCourse(r);
   if (f == 61) return 0.0;
   if (f == 62 || f == 63) return rounded(r * 4.0) + 1.0;
-  if (f == 86) return (v - kCentre) * 500.0 / kFullScale;
-  if (f == 87 || f == 88) return (v - kCentre) * 20.0 / kFullScale;
-  if (f == 107) return (v - kCentre) * 80.0 / kFullScale;
+  if (f == 86) return (v - kCentre) * 500.0 / kAxisFullScale;
+  if (f == 87 || f == 88) return (v - kCentre) * 20.0 / kAxisFullScale;
+  if (f == 107) return (v - kCentre) * 80.0 / kAxisFullScale;
   if (f == 109) return rounded(r * 1000.0);
   return std::nullopt;  // flaps (22) and the codes that come only from the server
 }

@@ -8,6 +8,9 @@
 
 namespace veltrim::joystick {
 
+// A shaped axis output runs from 0 to this (half of the controller's 0 to 65535).
+inline constexpr std::int16_t kAxisFullScale = 32767;
+
 // Empty for a function that has no conversion (flaps, 74 to 85, 89 to 106, codes
 // below 0 and above 109).
 std::optional<double> AxisToValue(std::int16_t function, float v);

@@ -25,7 +25,12 @@ class StatusSink;
 
 namespace veltrim::joystick {
 
-// The game controllers found by the last set-up (`clsJoyst`).
+// The period of the tick timer (tmrTicks) that measures the poll period. The
+// measurement is a ratio to this period (see tmrTicks_Timer), so the timer must
+// be started with this very value: any other gives a wrong poll period.
+inline constexpr int kTickIntervalMs = 400;
+
+// The game controllers found by the last set-up.
 class ControllerSetup {
  public:
   ControllerSetup(platform::GameControllers& controllers, platform::MessageBoxService& messages,
@@ -101,9 +106,9 @@ class JoystickInput {
   // uses must outlive the joystick input.
   void SetDropListener(std::function<void()> listener) { dropListener_ = std::move(listener); }
 
-  // The 400 ms tick: the first tick only records its time, the second and the
-  // third set PollPeriod to pollingMs x (now - previous tick) / 400; after the
-  // third nothing changes for the rest of the run.
+  // The tick of kTickIntervalMs: the first tick only records its time, the
+  // second and the third set PollPeriod to pollingMs x (now - previous tick) /
+  // kTickIntervalMs; after the third nothing changes for the rest of the run.
   void tmrTicks_Timer(std::uint32_t nowMs, std::uint32_t pollingMs);
   float PollPeriod = 0.0f;
   std::int16_t PollTickCount = 0;

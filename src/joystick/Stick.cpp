@@ -12,7 +12,6 @@ namespace veltrim::joystick {
 namespace {
 
 constexpr float kCurveUnit = 327.67f;  // one percent of full scale
-constexpr std::int16_t kFullScale = 32767;
 constexpr std::int32_t kLargestReading = 65535;
 constexpr std::int16_t kEncoderContactLimit = 8192;  // an axis at or below it closes its contact
 constexpr double kQuickWindowPolls = 10.0;
@@ -45,7 +44,7 @@ std::int16_t curveOutput(const AxisCurve& c, std::int16_t value) {
     out = static_cast<float>((c.m1 * xn * xn + c.m2 * xn + c.m3) * kCurveUnit);
   }
   if (std::isnan(out)) return 0;  // a curve of infinities: nothing sensible to send
-  return num::toInteger(std::clamp(out, 0.0f, static_cast<float>(kFullScale)));
+  return num::toInteger(std::clamp(out, 0.0f, static_cast<float>(kAxisFullScale)));
 }
 
 // One rotary encoder: two contacts, where their bits live, its function and
@@ -123,7 +122,7 @@ void Stick::PollStick() {
       v = num::toInteger(damped);
       poll_.DampedAxes[a] = v;
     }
-    if (axis.Inverted) v = static_cast<std::int16_t>(kFullScale - v);
+    if (axis.Inverted) v = static_cast<std::int16_t>(kAxisFullScale - v);
     shaped[a] = v;
     poll_.AxisValues[a] = v;
   }
@@ -171,7 +170,7 @@ void Stick::CodedBoxEvents(const std::array<std::int16_t, 32>& btn, std::string&
     const std::int16_t function =
         n <= kButtonCount ? assignment_.Buttons[n - 1].Function : assignment_.CodedButtons[n - 1 - kButtonCount];
     const std::int16_t toggled = TogglePushButton(n);
-    AppendStickEvent(text, 'P', function, ButtonEventValue(function, toggled));
+    AppendStickEvent(text, 'P', function, ButtonEventValue(toggled));
     poll_.ButtonLit[n - 1] = toggled == 1;
   }
 }
@@ -188,7 +187,7 @@ void Stick::SwitchAndButtonEvents(const std::array<std::int16_t, 32>& btn, std::
       }
     } else if (button.Type == kPushButton && pressed == 1) {
       const std::int16_t toggled = TogglePushButton(n);
-      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(button.Function, toggled));
+      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(toggled));
     }
     poll_.ButtonLit[n - 1] = last >= 1;
   }

@@ -46,6 +46,6 @@ bool ReadStickEvents(std::string_view text, const std::function<void(const Stick
   return true;
 }
 
-float ButtonEventValue(std::int16_t /*function*/, std::int16_t state) { return static_cast<float>(state); }
+float ButtonEventValue(std::int16_t state) { return static_cast<float>(state); }
 
 }  // namespace veltrim::joystick

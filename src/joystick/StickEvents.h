@@ -54,6 +54,6 @@ class StickEventDispatcher final : public StickEventSink {
 
 // The value of a "P" event: the button's new toggle state, 0 or 1, whatever the
 // function.
-float ButtonEventValue(std::int16_t function, std::int16_t state);
+float ButtonEventValue(std::int16_t state);
 
 }  // namespace veltrim::joystick

@@ -6,7 +6,6 @@ namespace veltrim::simlink {
 namespace {
 constexpr double kDegreesToHeadingUnits = 182.044444444444;  // 65536 per turn
 constexpr double kFeetToAltitudeUnits = 19975.372161;        // metres x 65536
-constexpr double kMachToUnits = 65500.0;
 }  // namespace
 
 void AutopilotWriter::apMaster(float value) { WriteByteField(0x07BC, value); }

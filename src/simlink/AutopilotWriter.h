@@ -15,6 +15,8 @@ class AutopilotWriter : public OffsetWriter {
   using OffsetWriter::OffsetWriter;
 
   static constexpr int kPanelButtons = 22;
+  // The Mach hold's target field holds Mach x this (read back the same way).
+  static constexpr double kMachToUnits = 65500.0;
 
   void apMaster(float value);
   void apWingLeveller(float value);

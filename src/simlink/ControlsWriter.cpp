@@ -12,13 +12,12 @@ namespace {
 
 constexpr double kFullTurn = 4294967296.0;  // 2^32 units per 360 degrees
 constexpr double kQuarterMeridian = 10001750.0;
-constexpr double kFeetPerMetre = 3.28115;
 
 // Angles as the signed 32-bit fraction of a turn.
 double AngleField(float degrees) { return degrees / 360.0 * kFullTurn; }
 
 double LatitudeField(float degrees) { return degrees / 90.0 * kQuarterMeridian; }
-double AltitudeField(float feet) { return feet / kFeetPerMetre; }
+double AltitudeField(float feet) { return feet / ControlsWriter::kFeetPerMetre; }
 
 // A heading of 180 or more is first taken as the negative angle it equals, so the
 // whole of 0 to 360 fits the signed field.

@@ -15,6 +15,9 @@ class ControlsWriter : public OffsetWriter {
   // batched throttle command writes that many engines).
   ControlsWriter(ModuleLink& link, const std::int16_t& engineCount) : OffsetWriter(link), engineCount_(engineCount) {}
 
+  // The altitude field counts metres: feet / this (read back the same way).
+  static constexpr double kFeetPerMetre = 3.28115;
+
   void ElevatorPosition(float value);
   void AileronPosition(float value);
   void RudderPosition(float value);

@@ -23,9 +23,8 @@ std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName) {
   };
 }
 
-std::int32_t Shift(std::int32_t value, std::int32_t bits, bool left) {
+std::int32_t Shift(std::int32_t value, std::int32_t bits) {
   const std::int64_t factor = std::int64_t{1} << bits;
-  if (left) return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * factor);
   return static_cast<std::int32_t>(value / factor);  // truncates toward zero
 }
 

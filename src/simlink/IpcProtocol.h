@@ -36,8 +36,8 @@ inline constexpr std::size_t kMappingSize = 0x8000;
 // The result texts of a module called moduleName, indexed by IPC result code.
 std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName);
 
-// Integer division by 2^bits, truncating toward zero (the left flag is never set).
-std::int32_t Shift(std::int32_t value, std::int32_t bits, bool left = false);
+// Integer division by 2^bits, truncating toward zero.
+std::int32_t Shift(std::int32_t value, std::int32_t bits);
 
 // The module version word as the program shows it: the top four hexadecimal
 // digits with a point after the first, and a letter for a non-zero low half

@@ -22,6 +22,12 @@ namespace veltrim::simlink {
 // has already said it). The handler ends the program and does not return.
 using FatalFailureHandler = std::function<void(const std::string& statusText)>;
 
+// Where the link reads the autopilot heading and the battery switch, and the
+// heading units per degree, until "Offsets.ini" says otherwise.
+inline constexpr std::int32_t kDefaultAPHeadingOffset = 0x07CC;
+inline constexpr float kDefaultAPHeadingFactor = 182.0444f;
+inline constexpr std::int32_t kDefaultMainBatteryOffset = 0x281C;
+
 class ModuleLink {
  public:
   explicit ModuleLink(FatalFailureHandler onFatalFailure);
@@ -128,9 +134,9 @@ class ModuleLink {
   std::int16_t xplane_ = 0;
   std::string fsVersion_;
   std::string ipcVersion_;
-  std::int32_t offsetApHeading_ = 0x07CC;
-  float factorApHeading_ = 182.0444f;
-  std::int32_t offsetMainBattery_ = 0x281C;  // the battery switch; "Offsets.ini" may move it
+  std::int32_t offsetApHeading_ = kDefaultAPHeadingOffset;
+  float factorApHeading_ = kDefaultAPHeadingFactor;
+  std::int32_t offsetMainBattery_ = kDefaultMainBatteryOffset;
 };
 
 }  // namespace veltrim::simlink

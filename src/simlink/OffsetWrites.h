@@ -26,7 +26,7 @@ class OffsetWriter {
   // value as a 64-bit real.
   void WriteDoubleField(std::int32_t offset, double value) const;
 
-  // Queued only, for a later SimLink().BatchProcess. The link's result: IPC_OK, or
+  // Queued only, for the link's next BatchProcess. The link's result: IPC_OK, or
   // why it could not queue the write (it has shown its message box then).
   std::int32_t QueueLongField(std::int32_t offset, std::int32_t size, double value) const;
 

@@ -77,7 +77,6 @@ std::int32_t SoundPlayer::dxPlayLoop(const std::string& strwav, std::int16_t sVo
   const platform::SoundBuffer buffer = audio_.createBuffer(strwav, description_);
   if (buffer == 0) throw SoundError("cannot play " + strwav);
   buffers_.back() = buffer;
-  lastIndex_ = index;
   if (sVol > 0) dxWaveVolume(index, sVol);
   audio_.playLooping(buffer);
   return index;

@@ -40,8 +40,6 @@ class SoundPlayer {
   // Volume 0 to 100.
   void dxWaveVolume(std::int32_t i, float sVol);
 
-  bool HasDevice() const { return hasDevice_; }
-  std::int32_t LastIndex() const { return lastIndex_; }
   std::size_t BufferCount() const { return buffers_.size(); }  // the empty entry 0 included
   // The device's buffer in place i of the list; 0 for an empty entry.
   platform::SoundBuffer DeviceBuffer(std::int32_t i) const { return buffers_.at(static_cast<std::size_t>(i)); }
@@ -52,7 +50,6 @@ class SoundPlayer {
   platform::AudioService& audio_;
   bool hasDevice_ = false;
   std::vector<platform::SoundBuffer> buffers_;
-  std::int32_t lastIndex_ = 0;
   platform::SoundBufferDescription description_{};
 };
 

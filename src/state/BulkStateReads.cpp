@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Services.h"
+#include "simlink/EngineWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/PollFS.h"
@@ -16,9 +17,10 @@ static_assert(std::endian::native == std::endian::little);
 namespace veltrim::state {
 namespace {
 
+using simlink::EngineWriter;
+
 constexpr std::size_t kBlockDoubleElements = 49;  // the trims sit at elements 47 and 48
 constexpr std::size_t kSwitchLongElements = 5;
-constexpr std::int32_t kEngineStride = 0x98;
 
 // A request that cannot be queued is left out; the read goes on with the others.
 bool TryQueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
@@ -130,13 +132,13 @@ void QueueXPlaneSlots(simlink::ModuleLink& link, XPlaneSlots& s) {
   QueueSlot(link, 0x0810, 4, s.ApAutothrottleArm);
   QueueSlot(link, 0x0888, 1, s.EngineSelector);
   for (std::size_t engine = 0; engine < 4; ++engine) {
-    QueueSlot(link, 0x0892 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.StarterSwitch[engine]);
+    QueueSlot(link, EngineWriter::EngineOffset(0x0892, static_cast<int>(engine)), 2, s.StarterSwitch[engine]);
   }
   for (std::size_t engine = 0; engine < 4; ++engine) {
-    QueueSlot(link, 0x0894 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.Combustion[engine]);
+    QueueSlot(link, EngineWriter::EngineOffset(0x0894, static_cast<int>(engine)), 2, s.Combustion[engine]);
   }
   for (std::size_t engine = 0; engine < 4; ++engine) {
-    QueueSlot(link, 0x08B2 + kEngineStride * static_cast<std::int32_t>(engine), 2, s.AntiIceSwitch[engine]);
+    QueueSlot(link, EngineWriter::EngineOffset(0x08B2, static_cast<int>(engine)), 2, s.AntiIceSwitch[engine]);
   }
   QueueSlot(link, 0x0AF8, 2, s.TankSelector);
   QueueSlot(link, 0x0BC4, 2, s.LeftBrake);

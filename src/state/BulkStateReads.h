@@ -42,6 +42,8 @@ inline constexpr std::uint32_t kAileronTrimOffset = 0x2EB0;
 inline constexpr std::uint32_t kRudderTrimOffset = 0x2EC0;
 inline constexpr std::size_t kAileronTrimElement = 47;
 inline constexpr std::size_t kRudderTrimElement = 48;
+// The trims are read in radians.
+inline constexpr double kRadiansToDegrees = 57.295777918682;
 inline constexpr std::size_t kFlightDirectorElement = 1;  // SwitchLongs
 inline constexpr std::size_t kBatteryElement = 2;
 inline constexpr std::size_t kAvionicsElement = 3;

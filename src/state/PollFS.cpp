@@ -7,16 +7,15 @@
 #include "base/AnsiText.h"
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
+#include "simlink/AutopilotWriter.h"
+#include "simlink/ControlsWriter.h"
+#include "simlink/EngineWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
 
 namespace veltrim::state {
 namespace {
-
-constexpr double kFeetPerMetre = 3.28115;
-constexpr double kRadiansToDegrees = 57.295777918682;
-constexpr std::uint32_t kEngineStride = 0x98;
 
 // The parts of an ADF frequency, each worked out by a step of its own; a part
 // whose step fails counts as 0.
@@ -60,7 +59,7 @@ double AltitudeFeet(const FsDecode& d) {
     metres = static_cast<std::int32_t>(d.in.dword(0x0574));
     fraction = num::toSingle(d.in.dword(0x0570) / 65536.0 / 65536.0);  // held in single precision
   }
-  return (metres + fraction) * kFeetPerMetre;
+  return (metres + fraction) * simlink::ControlsWriter::kFeetPerMetre;
 }
 
 // Engines 2 to 4 are refreshed only while the engine count does not stop below
@@ -71,7 +70,7 @@ bool RefreshesEngine(std::int16_t engineCount, std::int16_t engine) {
 
 void FillFsEngineRecord(FsDecode& d, std::int16_t engine) {
   if (!RefreshesEngine(d.a.EngineCount, engine)) return;
-  const std::uint32_t shift = kEngineStride * static_cast<std::uint32_t>(engine - 1);
+  const auto shift = static_cast<std::uint32_t>(simlink::EngineWriter::EngineOffset(0, engine - 1));
   EngineRecord& record = d.a.EngineRecords[static_cast<std::size_t>(engine)];
   record.StarterSwitch = d.in.byte(0x0892 + shift);  // bytes: these cannot fail
   record.Combustion = d.in.byte(0x0894 + shift);
@@ -139,7 +138,7 @@ constexpr auto kFsSteps = std::to_array<FsStep>({
     [](FsDecode& d) { d.a.ApAirspeedHold = d.integerWord(0x07DC); },
     [](FsDecode& d) { d.a.ApAirspeedTarget = d.integerWord(0x07E2); },
     [](FsDecode& d) { d.a.ApMachHold = d.integerWord(0x07E4); },
-    [](FsDecode& d) { d.a.ApMachTarget = num::toSingle(d.in.word(0x07E8) / 65500.0); },
+    [](FsDecode& d) { d.a.ApMachTarget = num::toSingle(d.in.word(0x07E8) / simlink::AutopilotWriter::kMachToUnits); },
     // The vertical speed word is negative above 32767; 65535 (not 65536) is what
     // the autopilot writer adds to a negative speed, so a written speed reads back.
     [](FsDecode& d) { d.a.ApVerticalSpeedTarget = num::toLong(d.in.word(0x07F2)); },

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/NumericRules.h"
+#include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/CurrentValueArrays.h"
 #include "state/DecodeSteps.h"
@@ -12,7 +13,6 @@ namespace veltrim::state {
 namespace {
 
 constexpr double kFeetPerMetre = 3.28275;
-constexpr double kRadiansToDegrees = 57.295777918682;
 constexpr double kTwoTo32 = 4294967296.0;
 
 // The parts of an ADF frequency: the main word and the extension word's thousands
@@ -102,7 +102,7 @@ constexpr auto kXPlaneSteps = std::to_array<XPlaneStep>({
     [](XPlaneDecode& d) { d.a.ApAirspeedHold = num::toInteger(d.in.ApAirspeedHold); },
     [](XPlaneDecode& d) { d.a.ApAirspeedTarget = d.in.ApAirspeed; },
     [](XPlaneDecode& d) { d.a.ApMachHold = num::toInteger(d.in.ApMachHold); },
-    [](XPlaneDecode& d) { d.a.ApMachTarget = num::toSingle(d.in.ApMach / 65500.0); },
+    [](XPlaneDecode& d) { d.a.ApMachTarget = num::toSingle(d.in.ApMach / simlink::AutopilotWriter::kMachToUnits); },
     [](XPlaneDecode& d) { d.a.ApVerticalSpeedTarget = d.in.ApVerticalSpeed; },
     [](XPlaneDecode& d) { d.a.ApGlideslopeHold = num::toInteger(d.in.ApGlideslopeHold); },
     [](XPlaneDecode& d) { d.a.ApLocalizerHold = num::toInteger(d.in.ApLocalizerHold); },

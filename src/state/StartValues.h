@@ -1,6 +1,6 @@
 #pragma once
 // Values that the start-up sets once and the other parts of the program read: the
-// simulator's window, the cockpit folder, the separators, the sound settings and
+// simulator's window, the cockpit folder, the decimal separator, the sound settings and
 // the joystick switch of the settings file.
 #include <array>
 #include <cstdint>
@@ -21,7 +21,6 @@ struct StartValues {
   platform::WindowHandle SimWindow = 0;  // the simulator's main window, 0 when none
   std::string CockpitName;               // "Default", or the first entry of "Cockpits"
   std::string CockpitFolder;             // ends with "/"
-  std::string FieldSeparator;            // one blank: the separator of the stick event text
   std::string DecimalSeparator;          // the user's regional decimal separator
 
   std::array<std::int16_t, 5> EnginePan{};  // pan of each engine's start sound, 1 to 4 used

@@ -48,7 +48,6 @@ TEST_F(SettingsTest, ValidSettingsReachTheWindowAndTheStartValues) {
   const state::StartValues& values = *start;
   EXPECT_EQ(values.JoysticksOnSetting, 1);
   EXPECT_EQ(values.SoundDeviceId, 3);
-  EXPECT_EQ(values.FieldSeparator, " ");
   EXPECT_EQ(values.CockpitName, "Default");
   EXPECT_EQ(values.CockpitFolder, folder.path() + "/Cockpits/Default/");
   EXPECT_EQ(values.StartSoundParams[1].FileName, "start.wav");

@@ -56,8 +56,8 @@ TEST(StickEventsTest, WrittenEventsReadBackUnderTheRegionalSeparator) {
   num::setRegionalDecimalSeparator(".");
   EXPECT_EQ(text, "A 87 10,0003051850948 A 22  P 46 1 ");
   EXPECT_EQ(events, (std::vector<std::string>{"A87=10,00031"}));
-  EXPECT_EQ(ButtonEventValue(3065, 0), 0.0f);
-  EXPECT_EQ(ButtonEventValue(46, 1), 1.0f);
+  EXPECT_EQ(ButtonEventValue(0), 0.0f);
+  EXPECT_EQ(ButtonEventValue(1), 1.0f);
 }
 
 TEST(StickEventsTest, EventsReachTheSimulatorThroughTheFunctionTablesUntilOneDoesNotRead) {

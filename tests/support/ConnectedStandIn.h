@@ -1,10 +1,11 @@
 #pragma once
-// The program's own link (SimLink) connected to a fresh simulator module stand-in,
-// with the handshake's writes dropped from the journal, for tests of the code that
-// writes to the simulator:
+// The program's own objects (app::ProgramObjects: the link, the writers and the
+// rest) with the link connected to a fresh simulator module stand-in, and the
+// handshake's writes dropped from the journal, for tests of the code that writes
+// to the simulator:
 //
 //   test::ConnectedStandIn sim;
-//   simlink::controlsWriterInstance().ApplyBrakes(8000);
+//   sim.objects.controlsWriter.ApplyBrakes(8000);
 //   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x0BC4, 2, {0x40, 0x1F}}, ...}));
 //   EXPECT_EQ(sim.exchanges(), 2);
 //

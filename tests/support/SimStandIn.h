@@ -9,7 +9,7 @@
 // the folder.
 //
 //   test::SimStandIn sim(test::SimStandInOptions().withSim(10).withScenario("demo.sim"));
-//   ASSERT_TRUE(SimLink().ConnectSimulator());
+//   ASSERT_TRUE(link.ConnectSimulator());    // a simlink::ModuleLink of the test's own
 //   sim.clearJournal();                      // drop the handshake's write to 0x330A
 //   ... code under test writes ...
 //   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{{0x033C, 1, {0x01}}}));
