@@ -32,4 +32,9 @@ class [[nodiscard]] LinkResult {
   const LinkErrorTextTable* texts_;
 };
 
+// Takes the result of an immediate write whose caller has no handling for a
+// refused write: the link has said so in its "Writing error" box and the program
+// goes on; a failed exchange has ended the program before this is reached.
+inline void LeftToTheLink(const LinkResult& /*written*/) {}
+
 }  // namespace veltrim::simlink

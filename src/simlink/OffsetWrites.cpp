@@ -4,17 +4,6 @@
 #include "simlink/ModuleLink.h"
 
 namespace veltrim::simlink {
-namespace {
-
-// An immediate write's result, left where the design leaves it: a write the link
-// could not queue has had the link's "Writing error" box, the program goes on, and
-// the assignment ends for its caller as after a write (the caller's handling is
-// for the writers' own errors, which are raised before anything is queued); a
-// member with several writes goes on with its next one. A failed exchange never
-// comes back here: the link has ended the program.
-void LeftToTheLink(const LinkResult& /*written*/) {}
-
-}  // namespace
 
 void OffsetWriter::WriteByteField(std::int32_t offset, double value) const {
   const std::uint8_t field = num::toByte(value);

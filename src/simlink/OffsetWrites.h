@@ -6,10 +6,12 @@
 //
 // Link failures are the link's to report: a write it cannot queue has its
 // "Writing error" box and the program goes on, a failed exchange ends the program.
-// An assignment's caller has no handling of its own for them (the function rows
-// report only their own errors, the state read none), so the immediate writes
-// give back nothing; only the queued write, whose caller decides whether the rest
-// of its batch is tried, passes the link's result on.
+// An assignment's caller has no handling of its own for them (its handling is for
+// the writers' own errors, raised before anything is queued: the function rows
+// report those, the state read none), so the immediate writes give back nothing
+// and a member with several writes goes on with its next one. Only the queued
+// write, whose caller decides whether the rest of its batch is tried, passes the
+// link's result on.
 #include <cstdint>
 
 #include "simlink/LinkResult.h"
