@@ -62,11 +62,12 @@ class ModuleLink {
   void CloseSimulator();
 
   // Replaces SharedReadBuffer with the size bytes from offset (elements 1..size).
+  // Every failure of a single read ends the program, so it gives back no result.
   void ReadOffsetBytes(std::int32_t offset, std::int32_t size);
 
   // One write record and one exchange each. A record that could not be queued
-  // comes back as its failure, after the link's "Writing error" box; a failed
-  // exchange ends the program, so any result that comes back from one is Okay.
+  // comes back as that failure, after the link's "Writing error" box; a failed
+  // exchange ends the program, so a write that was queued always comes back Okay.
   LinkResult WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value);
   LinkResult WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value);
   LinkResult WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value);
