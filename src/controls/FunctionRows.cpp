@@ -171,12 +171,12 @@ std::int32_t AntiIceOffset(std::int16_t engine) {
 void WriteAntiIce(ControlContext& context, std::int16_t engine, float value) {
   const std::int32_t offset = AntiIceOffset(engine);
   const std::uint8_t byte = num::toByte(value);
-  LeftToTheLink(context.link.WriteOffsetByte(offset, 1, byte));
+  simlink::LeftToTheLink(context.link.WriteOffsetByte(offset, 1, byte));
 }
 
 void WriteEngineSelect(ControlContext& context, std::int16_t number) {
   const std::uint8_t byte = num::toByte(number);
-  LeftToTheLink(context.link.WriteOffsetByte(kEngineSelectOffset, 1, byte));
+  simlink::LeftToTheLink(context.link.WriteOffsetByte(kEngineSelectOffset, 1, byte));
 }
 
 }  // namespace veltrim::controls
