@@ -78,10 +78,9 @@ BENCHMARK(BM_PollStickThroughTheTables)->Unit(benchmark::kMicrosecond);
 void BM_BareExchanges(benchmark::State& state) {
   test::ConnectedStandIn sim;
   const int exchanges = static_cast<int>(state.range(0));
-  std::int32_t result = 0;
   std::int16_t value = 0;
   for (auto _ : state) {
-    for (int i = 0; i < exchanges; ++i) sim.objects.link.WriteOffsetInteger(0x0BB2, 2, ++value, result);
+    for (int i = 0; i < exchanges; ++i) static_cast<void>(sim.objects.link.WriteOffsetInteger(0x0BB2, 2, ++value));
   }
 }
 BENCHMARK(BM_BareExchanges)->Arg(8)->Unit(benchmark::kMicrosecond);

@@ -52,12 +52,9 @@ void BM_LinkExchange(benchmark::State& state) {
     return;
   }
   std::vector<std::uint8_t> destination(static_cast<std::size_t>(state.range(0)));
-  std::int32_t result = 0;
-  bool ok = false;
   for (auto _ : state) {
-    link.IpcQueueRead(0x0264, static_cast<std::int32_t>(destination.size()), destination.data(), result, ok);
-    link.IpcExchange(result, ok);
-    if (!ok) {
+    static_cast<void>(link.IpcQueueRead(0x0264, static_cast<std::int32_t>(destination.size()), destination.data()));
+    if (!link.IpcExchange().ok()) {
       state.SkipWithError("exchange failed");
       break;
     }

@@ -37,11 +37,8 @@ struct RelayedModule {
 RelayedModule* module = nullptr;
 
 bool exchange(std::vector<std::uint8_t>& destination) {
-  std::int32_t result = 0;
-  bool ok = false;
-  module->link.IpcQueueRead(0x0264, static_cast<std::int32_t>(destination.size()), destination.data(), result, ok);
-  if (ok) module->link.IpcExchange(result, ok);
-  return ok;
+  return module->link.IpcQueueRead(0x0264, static_cast<std::int32_t>(destination.size()), destination.data()).ok() &&
+         module->link.IpcExchange().ok();
 }
 
 void ThroughTheRelay(benchmark::State& state) {

@@ -60,12 +60,11 @@ class BareRequests {
     for (const Request& request : kStateReadRequests) destinations_.emplace_back(request.size + 1);
   }
   bool exchange(simlink::ModuleLink& link) {
-    std::int32_t result = 0;
-    bool ok = false;
     for (std::size_t i = 0; i < kStateReadRequests.size(); ++i) {
-      link.IpcQueueRead(kStateReadRequests[i].offset, kStateReadRequests[i].size, &destinations_[i][1], result, ok);
+      static_cast<void>(
+          link.IpcQueueRead(kStateReadRequests[i].offset, kStateReadRequests[i].size, &destinations_[i][1]));
     }
-    link.IpcExchange(result, ok);
+    const bool ok = link.IpcExchange().ok();
     benchmark::DoNotOptimize(destinations_.data());
     return ok;
   }

@@ -116,8 +116,9 @@ void Application::StartSimulatorLink() {
     EndAfterFatalMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
   }
 
-  std::int32_t result = 0;
-  link.WriteOffsetByte(kOffsetStartupFlag, 1, 1, result);
+  // The link is open and nothing is queued, so the byte always queues; a failed
+  // exchange ends the program inside the link.
+  simlink::LeftToTheLink(link.WriteOffsetByte(kOffsetStartupFlag, 1, 1));
   link.ReadOffsetBytes(kOffsetEngineCount, 1);
   aircraft.EngineCount = link.SharedReadBuffer[1];
 

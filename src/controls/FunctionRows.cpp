@@ -170,14 +170,12 @@ std::int32_t AntiIceOffset(std::int16_t engine) {
 void WriteAntiIce(ControlContext& context, std::int16_t engine, float value) {
   const std::int32_t offset = AntiIceOffset(engine);
   const std::uint8_t byte = num::toByte(value);
-  std::int32_t result = 0;
-  context.link.WriteOffsetByte(offset, 1, byte, result);
+  simlink::LeftToTheLink(context.link.WriteOffsetByte(offset, 1, byte));
 }
 
 void WriteEngineSelect(ControlContext& context, std::int16_t number) {
   const std::uint8_t byte = num::toByte(number);
-  std::int32_t result = 0;
-  context.link.WriteOffsetByte(kEngineSelectOffset, 1, byte, result);
+  simlink::LeftToTheLink(context.link.WriteOffsetByte(kEngineSelectOffset, 1, byte));
 }
 
 }  // namespace veltrim::controls

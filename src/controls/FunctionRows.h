@@ -199,7 +199,8 @@ inline constexpr std::int16_t kAntiIceEngines = 4;
 
 // The anti-ice byte of engine 1 to 4.
 std::int32_t AntiIceOffset(std::int16_t engine);
-// The anti-ice byte of the engine := value as a byte, with its own exchange.
+// The anti-ice byte of the engine := value as a byte, with its own exchange. As
+// for the writers, a write the link refuses is the link's to report.
 void WriteAntiIce(ControlContext& context, std::int16_t engine, float value);
 // The engine-select byte := the number (an engine, or the engine count), with its
 // own exchange. The state reads take the highest set bit of it as the engine

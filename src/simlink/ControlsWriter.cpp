@@ -95,17 +95,17 @@ void ControlsWriter::acPch(float value) { WritePosition(kPch, value); }
 void ControlsWriter::acBnk(float value) { WritePosition(kBnk, value); }
 void ControlsWriter::acSlew(float value) { WriteLongField(0x05DC, value); }
 
-std::int32_t ControlsWriter::BatchWrite(std::int16_t id, float value) {
+LinkResult ControlsWriter::BatchWrite(std::int16_t id, float value) {
   if (id == kAllThrottlesCommand) {
     for (int index = 0; index < EngineWriter::EnginesToWrite(engineCount_); ++index) {
-      const std::int32_t result = QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2,
-                                                 EngineWriter::ThrottleWord(value));
-      if (result != IPC_OK) return result;
+      const LinkResult queued = QueueLongField(EngineWriter::EngineOffset(EngineWriter::kThrottleOffset, index), 2,
+                                               EngineWriter::ThrottleWord(value));
+      if (!queued.ok()) return queued;
     }
-    return IPC_OK;
+    return link().Result(IPC_OK);
   }
   const int position = id - kFirstPositionCommand;
-  if (position < 0 || position >= static_cast<int>(kPositionFields.size())) return IPC_OK;
+  if (position < 0 || position >= static_cast<int>(kPositionFields.size())) return link().Result(IPC_OK);
   const PositionField& field = kPositionFields[static_cast<std::size_t>(position)];
   return QueueLongField(field.offset, 4, field.encode(value));
 }

@@ -51,10 +51,10 @@ class ControlsWriter : public OffsetWriter {
 
   // Queues value for the server command id: 1049 every engine's throttle, 1200 to
   // 1207 latitude, longitude, altitude, heading, pitch, bank and the two speeds.
-  // Any other id queues nothing. The link's result: IPC_OK, or why it could not
+  // Any other id queues nothing. The link's result: Okay, or why it could not
   // queue a write (after its message box); the command's writes after that one
   // are not tried, so a full request block shows one box per command at most.
-  std::int32_t BatchWrite(std::int16_t id, float value);
+  LinkResult BatchWrite(std::int16_t id, float value);
 
  private:
   void WritePosition(int index, float value);

@@ -68,11 +68,7 @@ const std::array<std::string, 14> kSimNames = {"Any",      "FS98",        "FS2K"
 
 ModuleLink::ModuleLink(FatalFailureHandler onFatalFailure) : onFatalFailure_(std::move(onFatalFailure)) {}
 
-const std::string& ModuleLink::ResultText(std::int32_t result) const {
-  static const std::string unknown = "Unknown IPC result";
-  if (result < 0 || result >= static_cast<std::int32_t>(LinkErrorTexts.size())) return unknown;
-  return LinkErrorTexts[static_cast<std::size_t>(result)];
-}
+const std::string& ModuleLink::ResultText(std::int32_t result) const { return ResultTextIn(LinkErrorTexts, result); }
 
 namespace {
 
@@ -103,8 +99,8 @@ bool ModuleLink::ConnectSimulator() {
   IpcClose();
   IpcReset();
 
-  std::int32_t result = IPC_OK;
-  if (!IpcOpen(0, result)) {
+  const std::int32_t result = IpcOpen(0).code;
+  if (result != IPC_OK) {
     platform::showMessage({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
                            platform::MessageIcon::Critical, platform::MessageButtons::Ok});
     return false;
@@ -142,13 +138,10 @@ void ModuleLink::IpcReset() {
   pendingReads_.clear();
 }
 
-bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
+LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
   FSUIPC_Version = 0;
   FSUIPC_FS_Version = 0;
-  if (m_pView != nullptr) {
-    result = IPC_OPEN;
-    return false;
-  }
+  if (m_pView != nullptr) return Result(IPC_OPEN);
 
   auto& ipc = platform::ipcSystem();
   foundThroughWideClient_ = false;
@@ -158,69 +151,60 @@ bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
     foundThroughWideClient_ = true;
   }
   if (m_hWnd == 0) {
-    result = IPC_NOFS;
-    return false;
+    return Result(IPC_NOFS);
   }
   m_msg = ipc.registerWindowMessage(kMessageName);
   if (m_msg == 0) {
-    result = IPC_REGMSG;
-    return false;
+    return Result(IPC_REGMSG);
   }
 
   const std::string name = mappingName();
   const platform::Atom atom = ipc.addGlobalAtom(name);
   if (atom == 0) {
-    result = IPC_ATOM;
     IpcClose();
-    return false;
+    return Result(IPC_ATOM);
   }
   m_atom = static_cast<std::int16_t>(atom);  // the 16-bit atom widened with its sign
   m_hMap = ipc.createFileMapping(name, kMappingSize);
   if (m_hMap == 0) {
-    result = IPC_MAP;
     IpcClose();
-    return false;
+    return Result(IPC_MAP);
   }
   m_pView = ipc.mapView(m_hMap);
   if (m_pView == nullptr) {
-    result = IPC_VIEW;
     IpcClose();
-    return false;
+    return Result(IPC_VIEW);
   }
   m_pNext = m_pView;
   // A fatal end elsewhere must not leave the shared memory behind.
   endCleanupId_ = platform::registerEndCleanup([this] { IpcClose(); });
 
   for (int pass = 0; pass < kHandshakePasses && (FSUIPC_Version == 0 || FSUIPC_FS_Version == 0); ++pass) {
-    bool ok = false;
-    IpcQueueRead(kModuleVersionOffset, 4, &FSUIPC_Version, result, ok);
-    if (ok) IpcQueueRead(kSimulatorWordOffset, 4, &FSUIPC_FS_Version, result, ok);
-    if (ok) {
+    LinkResult step = IpcQueueRead(kModuleVersionOffset, 4, &FSUIPC_Version);
+    if (step.ok()) step = IpcQueueRead(kSimulatorWordOffset, 4, &FSUIPC_FS_Version);
+    if (step.ok()) {
       const auto clientVersion = littleEndian(static_cast<std::uint32_t>(FSUIPC_Lib_Version));
-      IpcQueueWrite(kClientVersionOffset, 2, clientVersion.data(), result, ok);
+      step = IpcQueueWrite(kClientVersionOffset, 2, clientVersion.data());
     }
-    if (ok) IpcExchange(result, ok);
-    if (!ok) {
+    if (step.ok()) step = IpcExchange();
+    if (!step.ok()) {
       IpcClose();
-      return false;
+      return step;
     }
     platform::clock().sleepMs(kRepeatPauseMs);
   }
 
   const auto simulatorWord = static_cast<std::uint32_t>(FSUIPC_FS_Version);
   if (FSUIPC_Version < kOldestModuleVersion || (simulatorWord & 0xFFFF0000u) != kSimulatorWordMark) {
-    result = foundThroughWideClient_ ? IPC_RUNNING : IPC_VERSION;
     IpcClose();
-    return false;
+    return Result(foundThroughWideClient_ ? IPC_RUNNING : IPC_VERSION);
   }
   FSUIPC_FS_Version = static_cast<std::int32_t>(simulatorWord & 0xFFFFu);
   if (requiredSimulator != 0 && requiredSimulator != FSUIPC_FS_Version) {
-    result = IPC_WRONGFS;
     IpcClose();
-    return false;
+    return Result(IPC_WRONGFS);
   }
-  result = IPC_OK;
-  return true;
+  return Result(IPC_OK);
 }
 
 void ModuleLink::IpcClose() {
@@ -247,22 +231,16 @@ void ModuleLink::IpcClose() {
   }
 }
 
-bool ModuleLink::CanQueue(std::int32_t size, std::uint32_t headerBytes, std::int32_t& result) const {
-  if (m_pView == nullptr) {
-    result = IPC_NOTOPEN;
-    return false;
-  }
+LinkResult ModuleLink::CanQueue(std::int32_t size, std::uint32_t headerBytes) const {
+  if (m_pView == nullptr) return Result(IPC_NOTOPEN);
   if (size < 0 || QueuedBytes() + static_cast<std::uint32_t>(size) + headerBytes + kEndMarkBytes > kRequestBlockLimit) {
-    result = IPC_SIZE;
-    return false;
+    return Result(IPC_SIZE);
   }
-  return true;
+  return Result(IPC_OK);
 }
 
-void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination, std::int32_t& result,
-                              bool& ok) {
-  ok = false;
-  if (!CanQueue(size, kReadHeaderBytes, result)) return;
+LinkResult ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination) {
+  if (const LinkResult room = CanQueue(size, kReadHeaderBytes); !room.ok()) return room;
   const auto bytes = static_cast<std::uint32_t>(size);
   // The destination field carries the read's place in the queue (from 1); the
   // addresses themselves stay on this side.
@@ -274,34 +252,25 @@ void ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* dest
   std::memset(m_pNext + kReadHeaderBytes, 0, bytes);
   pendingReads_.push_back({QueuedBytes() + kReadHeaderBytes, bytes, destination});
   m_pNext += kReadHeaderBytes + bytes;
-  result = IPC_OK;
-  ok = true;
+  return Result(IPC_OK);
 }
 
-void ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source, std::int32_t& result,
-                               bool& ok) {
-  ok = false;
-  if (!CanQueue(size, kWriteHeaderBytes, result)) return;
+LinkResult ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source) {
+  if (const LinkResult room = CanQueue(size, kWriteHeaderBytes); !room.ok()) return room;
   const auto bytes = static_cast<std::uint32_t>(size);
   putLong(m_pNext, kWriteRecordId);
   putLong(m_pNext + 4, static_cast<std::uint32_t>(offset));
   putLong(m_pNext + 8, bytes);
   if (bytes != 0) std::memcpy(m_pNext + kWriteHeaderBytes, source, bytes);
   m_pNext += kWriteHeaderBytes + bytes;
-  result = IPC_OK;
-  ok = true;
+  return Result(IPC_OK);
 }
 
-void ModuleLink::IpcExchange(std::int32_t& result, bool& ok) {
-  ok = false;
-  if (m_pView == nullptr) {
-    result = IPC_NOTOPEN;
-    return;
-  }
+LinkResult ModuleLink::IpcExchange() {
+  if (m_pView == nullptr) return Result(IPC_NOTOPEN);
   if (m_pNext == m_pView) {
-    result = IPC_NODATA;
     pendingReads_.clear();
-    return;
+    return Result(IPC_NODATA);
   }
   const std::uint32_t blockBytes = QueuedBytes();
   putLong(m_pNext, kEndRecordId);
@@ -316,20 +285,9 @@ void ModuleLink::IpcExchange(std::int32_t& result, bool& ok) {
     outcome = ipc.sendMessageTimeout(m_hWnd, m_msg, static_cast<std::uint32_t>(m_atom), 0, kSendTimeoutMs);
     if (outcome.delivered) break;
   }
-  if (!outcome.delivered) {
-    result = outcome.errorCode != 0 ? IPC_SENDMSG : IPC_TIMEOUT;
-    return;
-  }
-  if (outcome.reply != 1) {
-    result = IPC_DATA;
-    return;
-  }
-  if (!CopyReadResults(blockBytes, reads)) {
-    result = IPC_DATA;
-    return;
-  }
-  result = IPC_OK;
-  ok = true;
+  if (!outcome.delivered) return Result(outcome.errorCode != 0 ? IPC_SENDMSG : IPC_TIMEOUT);
+  if (outcome.reply != 1 || !CopyReadResults(blockBytes, reads)) return Result(IPC_DATA);
+  return Result(IPC_OK);
 }
 
 // Walks the returned block and hands each read its bytes. The module may only fill
@@ -379,66 +337,57 @@ bool ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
 
 void ModuleLink::ReadOffsetBytes(std::int32_t offset, std::int32_t size) {
   SharedReadBuffer.assign(size < 0 ? 1 : static_cast<std::size_t>(size) + 1, 0);
-  std::int32_t result = IPC_OK;
-  bool ok = false;
-  IpcQueueRead(offset, size, SharedReadBuffer.data() + 1, result, ok);
-  if (!ok) {
-    ReportQueueFailure("Reading", result);
+  const LinkResult queued = IpcQueueRead(offset, size, SharedReadBuffer.data() + 1);
+  if (!queued.ok()) {
+    ReportQueueFailure("Reading", queued.code);
     ReportFatalFailure("");
   }
-  IpcExchange(result, ok);
-  if (!ok) FailExchange(moduleName_ + " Process error " + ResultText(result));
+  const LinkResult exchanged = IpcExchange();
+  if (!exchanged.ok()) FailExchange(moduleName_ + " Process error " + exchanged.text());
 }
 
-bool ModuleLink::WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
-                            std::int32_t width, std::int32_t& result, const char* processErrorSeparator) {
-  bool ok = false;
-  if (size > width) {
-    result = IPC_SIZE;  // more bytes than the value holds: refused, never padded with zeros
-  } else {
-    IpcQueueWrite(offset, size, bytes.data(), result, ok);
-  }
-  if (!ok) return ReportQueueFailure("Writing", result);
-  IpcExchange(result, ok);
-  if (!ok) FailExchange(moduleName_ + " Process error" + processErrorSeparator + ResultText(result));
-  return true;
+LinkResult ModuleLink::QueueValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
+                                  std::int32_t width) {
+  // More bytes than the value holds are refused, never padded with zeros.
+  const LinkResult queued = size > width ? Result(IPC_SIZE) : IpcQueueWrite(offset, size, bytes.data());
+  if (!queued.ok()) ReportQueueFailure("Writing", queued.code);
+  return queued;
 }
 
-bool ModuleLink::WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value, std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(value), 1, result, "");
+LinkResult ModuleLink::WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
+                                  std::int32_t width, const char* processErrorSeparator) {
+  if (const LinkResult queued = QueueValue(offset, size, bytes, width); !queued.ok()) return queued;
+  const LinkResult exchanged = IpcExchange();
+  if (!exchanged.ok()) FailExchange(moduleName_ + " Process error" + processErrorSeparator + exchanged.text());
+  return exchanged;
 }
 
-bool ModuleLink::WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value, std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(static_cast<std::uint16_t>(value)), 2, result, "");
+LinkResult ModuleLink::WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value) {
+  return WriteValue(offset, size, littleEndian(value), 1, "");
 }
 
-bool ModuleLink::WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result) {
-  return WriteValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), 4, result, "");
+LinkResult ModuleLink::WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value) {
+  return WriteValue(offset, size, littleEndian(static_cast<std::uint16_t>(value)), 2, "");
 }
 
-bool ModuleLink::WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value, std::int32_t& result) {
+LinkResult ModuleLink::WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value) {
+  return WriteValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), 4, "");
+}
+
+LinkResult ModuleLink::WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
-  return WriteValue(offset, size, littleEndian(bits), 8, result, " ");
+  return WriteValue(offset, size, littleEndian(bits), 8, " ");
 }
 
-bool ModuleLink::QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result) {
-  bool ok = false;
-  const auto bytes = littleEndian(static_cast<std::uint32_t>(value));
-  if (size > 4) {
-    result = IPC_SIZE;
-  } else {
-    IpcQueueWrite(offset, size, bytes.data(), result, ok);
-  }
-  if (!ok) return ReportQueueFailure("Writing", result);
-  return true;
+LinkResult ModuleLink::QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value) {
+  return QueueValue(offset, size, littleEndian(static_cast<std::uint32_t>(value)), 4);
 }
 
-bool ModuleLink::BatchProcess(std::int32_t& dwresult) {
-  bool ok = false;
-  IpcExchange(dwresult, ok);
-  if (!ok) FailExchange(moduleName_ + " Process error" + ResultText(dwresult));
-  return true;
+LinkResult ModuleLink::BatchProcess() {
+  const LinkResult exchanged = IpcExchange();
+  if (!exchanged.ok()) FailExchange(moduleName_ + " Process error" + exchanged.text());
+  return exchanged;
 }
 
 }  // namespace veltrim::simlink

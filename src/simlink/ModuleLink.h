@@ -14,6 +14,7 @@
 
 #include "platform/IpcSystem.h"
 #include "simlink/IpcProtocol.h"
+#include "simlink/LinkResult.h"
 
 namespace veltrim::simlink {
 
@@ -41,7 +42,7 @@ class ModuleLink {
   // The result texts, indexed by IPC result code; built again by every
   // ConnectSimulator, and filled from the start so that a failure before the
   // first connection still has its text.
-  std::array<std::string, 16> LinkErrorTexts = MakeLinkErrorTexts("FSUIPC");
+  LinkErrorTextTable LinkErrorTexts = MakeLinkErrorTexts("FSUIPC");
   // Simulator names, indexed by simulator number (built by every ConnectSimulator).
   std::array<std::string, 14> SimNames;
 
@@ -67,31 +68,36 @@ class ModuleLink {
   void CloseSimulator();
 
   // Replaces SharedReadBuffer with the size bytes from offset (elements 1..size).
+  // Every failure of a single read ends the program, so it gives back no result.
   void ReadOffsetBytes(std::int32_t offset, std::int32_t size);
 
-  // One write record and one exchange each. False (with result set) when the
-  // record could not be queued; a failed exchange ends the program.
-  bool WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value, std::int32_t& result);
-  bool WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value, std::int32_t& result);
-  bool WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result);
-  bool WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value, std::int32_t& result);
+  // One write record and one exchange each. A record that could not be queued
+  // comes back as that failure, after the link's "Writing error" box; a failed
+  // exchange ends the program, so a write that was queued always comes back Okay.
+  LinkResult WriteOffsetByte(std::int32_t offset, std::int32_t size, std::uint8_t value);
+  LinkResult WriteOffsetInteger(std::int32_t offset, std::int32_t size, std::int16_t value);
+  LinkResult WriteOffsetLong(std::int32_t offset, std::int32_t size, std::int32_t value);
+  LinkResult WriteOffsetDouble(std::int32_t offset, std::int32_t size, double value);
 
-  // A write record only; BatchProcess sends everything queued.
-  bool QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value, std::int32_t& result);
-  bool BatchProcess(std::int32_t& dwresult);
+  // A write record only (a failure after its "Writing error" box); BatchProcess
+  // sends everything queued, and a failed exchange ends the program there too.
+  LinkResult QueueOffsetWrite(std::int32_t offset, std::int32_t size, std::int32_t value);
+  LinkResult BatchProcess();
   // Whether anything waits for the next exchange, and dropping it unsent (a batch
   // whose caller could not finish it).
   bool HasQueuedRequests() const { return m_pNext != m_pView; }
   void DiscardQueuedRequests();
 
-  // The primitives of the bulk state reads: they report through result and ok only.
-  // destination must stay valid until the exchange.
-  void IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination, std::int32_t& result, bool& ok);
-  void IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source, std::int32_t& result, bool& ok);
-  void IpcExchange(std::int32_t& result, bool& ok);
+  // The primitives of the bulk state reads: they report through their result only,
+  // with no box and no end. destination must stay valid until the exchange.
+  LinkResult IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination);
+  LinkResult IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source);
+  LinkResult IpcExchange();
 
   bool IsOpen() const { return m_pView != nullptr; }
 
+  // The result of an IPC result code, with this link's texts.
+  LinkResult Result(std::int32_t code) const { return LinkResult(code, LinkErrorTexts); }
   // The text of an IPC result code ("Unknown IPC result" for codes beyond the table).
   const std::string& ResultText(std::int32_t result) const;
   // Reports a failure the program cannot go on from, through the owner's handler.
@@ -104,17 +110,20 @@ class ModuleLink {
     void* destination;
   };
 
-  bool IpcOpen(std::int32_t requiredSimulator, std::int32_t& result);
+  LinkResult IpcOpen(std::int32_t requiredSimulator);
   void IpcClose();
   void IpcReset();
-  // True when the link is open and a record of size bytes after its header still
-  // fits the block before the end mark; otherwise result says why not.
-  bool CanQueue(std::int32_t size, std::uint32_t headerBytes, std::int32_t& result) const;
+  // Okay when the link is open and a record of size bytes after its header still
+  // fits the block before the end mark; otherwise why not.
+  LinkResult CanQueue(std::int32_t size, std::uint32_t headerBytes) const;
   std::uint32_t QueuedBytes() const { return static_cast<std::uint32_t>(m_pNext - m_pView); }
   bool CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads);
-  // width: how many bytes the value has; a larger size is refused.
-  bool WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes, std::int32_t width,
-                  std::int32_t& result, const char* processErrorSeparator);
+  // width: how many bytes the value has; a larger size is refused. A record that
+  // cannot be queued is reported in the "Writing error" box.
+  LinkResult QueueValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
+                        std::int32_t width);
+  LinkResult WriteValue(std::int32_t offset, std::int32_t size, const std::array<std::uint8_t, 8>& bytes,
+                        std::int32_t width, const char* processErrorSeparator);
   std::string SimulatorName(std::int32_t number) const;
   [[noreturn]] void FailExchange(const std::string& statusText);
   bool ReportQueueFailure(const char* what, std::int32_t result);

@@ -1,9 +1,20 @@
 #pragma once
 // The few ways a writer puts one encoded value into the simulator: convert it to
 // its field (through the numeric rules, so an overflow leaves before anything is
-// queued), then one write record and one exchange through the link. Link
-// failures are the link's to report. Every writer class is one of these.
+// queued), then one write record and one exchange through the link. Every writer
+// class is one of these.
+//
+// Link failures are the link's to report: a write it cannot queue has its
+// "Writing error" box and the program goes on, a failed exchange ends the program.
+// An assignment's caller has no handling of its own for them (its handling is for
+// the writers' own errors, raised before anything is queued: the function rows
+// report those, the state read none), so the immediate writes give back nothing
+// and a member with several writes goes on with its next one. Only the queued
+// write, whose caller decides whether the rest of its batch is tried, passes the
+// link's result on.
 #include <cstdint>
+
+#include "simlink/LinkResult.h"
 
 namespace veltrim::simlink {
 
@@ -26,9 +37,9 @@ class OffsetWriter {
   // value as a 64-bit real.
   void WriteDoubleField(std::int32_t offset, double value) const;
 
-  // Queued only, for the link's next BatchProcess. The link's result: IPC_OK, or
+  // Queued only, for a later link().BatchProcess(). The link's result: Okay, or
   // why it could not queue the write (it has shown its message box then).
-  std::int32_t QueueLongField(std::int32_t offset, std::int32_t size, double value) const;
+  LinkResult QueueLongField(std::int32_t offset, std::int32_t size, double value) const;
 
   ModuleLink& link() const { return link_; }
 

@@ -24,10 +24,7 @@ constexpr std::size_t kSwitchLongElements = 5;
 
 // A request that cannot be queued is left out; the read goes on with the others.
 bool TryQueueRead(simlink::ModuleLink& link, std::int32_t offset, std::int32_t size, void* destination) {
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(offset, size, destination, result, ok);
-  return ok;
+  return link.IpcQueueRead(offset, size, destination).ok();
 }
 
 // Into a read buffer. A successful exchange overwrites every byte of a queued
@@ -76,13 +73,8 @@ void QueueRadio3100(simlink::ModuleLink& link, BulkReadBuffers& buffers) {
 // Runs the one exchange of a bulk read; a failure ends the program. The status
 // names FSUIPC whichever module serves the link.
 void ExchangeOrEnd(simlink::ModuleLink& link) {
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcExchange(result, ok);
-  if (ok) return;
-  const bool known = result >= 0 && static_cast<std::size_t>(result) < link.LinkErrorTexts.size();
-  link.ReportFatalFailure("FSUIPC Process error" +
-                          (known ? link.LinkErrorTexts[static_cast<std::size_t>(result)] : std::string()));
+  const simlink::LinkResult exchanged = link.IpcExchange();
+  if (!exchanged.ok()) link.ReportFatalFailure("FSUIPC Process error" + exchanged.text());
 }
 
 void QueueXPlaneSlots(simlink::ModuleLink& link, XPlaneSlots& s) {

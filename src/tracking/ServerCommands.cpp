@@ -95,24 +95,24 @@ void reportFailure(base::StatusSink& status, const std::string& description) {
 void applyAsBatch(const ServerCommandList& list, ServerCommandTargets& targets) {
   base::WriteLog("Parse events FSX or later");
   for (const ServerCommand& command : list.commands) {
-    std::int32_t result = simlink::IPC_OK;
+    simlink::LinkResult queued = targets.link.Result(simlink::IPC_OK);
     try {
-      result = targets.controlsWriter.BatchWrite(command.code, command.value);
+      queued = targets.controlsWriter.BatchWrite(command.code, command.value);
     } catch (const num::RuntimeError&) {
       targets.link.DiscardQueuedRequests();
       throw;
     }
-    if (result != simlink::IPC_OK) {
+    if (!queued.ok()) {
       // One refused write stops the reply, so that a reply too long for the link's
       // block raises one Writing error box, not one for every command left. What
       // was queued before it still goes out.
-      reportFailure(targets.status, targets.link.ResultText(result));
+      reportFailure(targets.status, queued.text());
       break;
     }
   }
   if (!targets.link.HasQueuedRequests()) return;
-  std::int32_t result = 0;
-  targets.link.BatchProcess(result);
+  // A batch that fails ends the program inside the link: one that comes back was sent.
+  static_cast<void>(targets.link.BatchProcess());
 }
 
 void applyOneByOne(const ServerCommandList& list, ServerCommandTargets& targets) {

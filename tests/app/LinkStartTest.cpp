@@ -202,8 +202,7 @@ TEST_F(LinkStartTest, AFatalLinkFailureIsLeftInTheLogAndOnStandardError) {
   ConnectedProgram link(*program, simulator("fsuipc", 8));
   link.sim.fault("drop");
   testing::internal::CaptureStderr();
-  std::int32_t result = 0;
-  EXPECT_THROW(program->objects().link.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
+  EXPECT_THROW(static_cast<void>(program->objects().link.WriteOffsetByte(0x033C, 1, 1)), test::ProgramEnded);
   const std::string said = testing::internal::GetCapturedStderr();
   const std::string failure = "FSUIPC Process errorIPC sendmessage failed all retries";
   EXPECT_EQ(form->PanelText(1), failure);

@@ -121,13 +121,12 @@ TEST_F(ModuleRelayTest, TheProgramsLinkMeetsTheModuleOneMessagePerExchange) {
   EXPECT_EQ(link.FSVersion(), "FSX");
 
   const int before = windows.ipcSends();
-  std::int32_t result = 0;
-  ASSERT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  ASSERT_TRUE(link.WriteOffsetByte(0x033C, 1, 1).ok());
   link.ReadOffsetBytes(0x0BC8, 2);
   EXPECT_EQ(link.SharedReadBuffer, (std::vector<std::uint8_t>{0, 0xFF, 0x7F}));
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result));
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -1, result));
-  ASSERT_TRUE(link.BatchProcess(result));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234).ok());
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -1).ok());
+  ASSERT_TRUE(link.BatchProcess().ok());
   EXPECT_EQ(windows.ipcSends() - before, 3);
   const auto journal = windows.journal();
   ASSERT_GE(journal.size(), 3u);
@@ -184,12 +183,10 @@ TEST_P(ModuleRelayOutcome, ReachesTheLinkAsItsOwnResultCode) {
   ASSERT_TRUE(link.ConnectSimulator());
   windows.behave(o.module, o.reply);
   std::uint8_t value = 0;
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0x3364, 1, &value, result, ok);
-  link.IpcExchange(result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, o.result);
+  simlink::LinkResult result = link.IpcQueueRead(0x3364, 1, &value);
+  result = link.IpcExchange();
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, o.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,8 +206,7 @@ TEST_F(ModuleRelayTest, AWindowThatVanishedAtTheSendIsWithdrawnAtOnce) {
   ASSERT_TRUE(link.ConnectSimulator());
   windows.behave(FakeWindows::Module::FailAndVanish);
   const int before = windows.ipcSends();
-  std::int32_t result = 0;
-  EXPECT_THROW(link.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
+  EXPECT_THROW(static_cast<void>(link.WriteOffsetByte(0x033C, 1, 1)), test::ProgramEnded);
   EXPECT_EQ(status.last(1), "FSUIPC Process errorIPC sendmessage failed all retries");
   EXPECT_EQ(windows.ipcSends() - before, 1) << "the link's repeats find no window any more";
   EXPECT_FALSE(windowOffered("UIPCMAIN"));

@@ -85,22 +85,15 @@ TEST(ControlsWriterTest, BatchWriteQueuesUntilTheBatchIsSent) {
   ConnectedStandIn sim;
   sim.objects.aircraft.EngineCount = 2;
   auto& w = sim.objects.controlsWriter;
-  w.BatchWrite(1049, 50);
-  w.BatchWrite(1200, 45);
-  w.BatchWrite(1201, -180);
-  w.BatchWrite(1202, 1000);
-  w.BatchWrite(1203, 270);
-  w.BatchWrite(1204, -90);
-  w.BatchWrite(1205, 45);
-  w.BatchWrite(1206, 10);
-  w.BatchWrite(1207, 7);
-  for (std::int16_t unknown : {1000, 1048, 1050, 1199, 1208, 1300}) w.BatchWrite(unknown, 1);
+  const std::vector<std::pair<std::int16_t, float>> commands = {
+      {1049, 50}, {1200, 45}, {1201, -180}, {1202, 1000}, {1203, 270}, {1204, -90}, {1205, 45}, {1206, 10}, {1207, 7}};
+  for (const auto& [id, value] : commands) ASSERT_TRUE(w.BatchWrite(id, value).ok()) << id;
+  for (std::int16_t unknown : {1000, 1048, 1050, 1199, 1208, 1300}) ASSERT_TRUE(w.BatchWrite(unknown, 1).ok());
   EXPECT_TRUE(sim.journal().empty());
   EXPECT_EQ(sim.exchanges(), 0);
 
-  std::int32_t result = -1;
-  sim.objects.link.BatchProcess(result);
-  EXPECT_EQ(result, simlink::IPC_OK);
+  const simlink::LinkResult result = sim.objects.link.BatchProcess();
+  EXPECT_EQ(result.code, simlink::IPC_OK);
   EXPECT_EQ(sim.exchanges(), 1);
   // 50 % is 8191.5000000000006 in double precision: 8192.
   EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{Word(0x088C, 8192), Word(0x0924, 8192), Long(0x0564, 5000875),
@@ -113,11 +106,10 @@ TEST(ControlsWriterTest, BatchWriteOutOfRangeQueuesNothing) {
   ConnectedStandIn sim;
   auto& w = sim.objects.controlsWriter;
   for (std::int16_t id : {1201, 1204, 1205}) {
-    EXPECT_THROW(w.BatchWrite(id, 180), num::RuntimeError) << id;
+    EXPECT_THROW(static_cast<void>(w.BatchWrite(id, 180)), num::RuntimeError) << id;
   }
-  w.BatchWrite(1202, 1000);
-  std::int32_t result = -1;
-  sim.objects.link.BatchProcess(result);
+  ASSERT_TRUE(w.BatchWrite(1202, 1000).ok());
+  ASSERT_TRUE(sim.objects.link.BatchProcess().ok());
   EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{Long(0x0574, 305)}));
 }
 

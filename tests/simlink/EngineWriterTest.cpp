@@ -67,10 +67,9 @@ TEST(EngineWriterTest, WithoutEnginesTheAllEngineMembersDoNothing) {
                         {"magnetos", [&] { w.SetMagnetoAll(256); }, {}},
                     });
 
-  sim.objects.controlsWriter.BatchWrite(1049, 50);
-  sim.objects.controlsWriter.BatchWrite(1202, 1000);
-  std::int32_t result = -1;
-  sim.objects.link.BatchProcess(result);
+  ASSERT_TRUE(sim.objects.controlsWriter.BatchWrite(1049, 50).ok());
+  ASSERT_TRUE(sim.objects.controlsWriter.BatchWrite(1202, 1000).ok());
+  ASSERT_TRUE(sim.objects.link.BatchProcess().ok());
   EXPECT_EQ(sim.journal(), (std::vector<JournalEntry>{Long(0x0574, 305)}));
   EXPECT_TRUE(sim.status.entries.empty());
 }

@@ -72,12 +72,10 @@ class LinkOnStandIn : public ::testing::Test {
   // One exchange carrying a one-byte read of the ready byte; its result code.
   std::int32_t exchangeOneRead() {
     std::uint8_t value = 0;
-    std::int32_t result = 0;
-    bool ok = false;
-    link.IpcQueueRead(0x3364, 1, &value, result, ok);
-    link.IpcExchange(result, ok);
-    EXPECT_EQ(ok, result == simlink::IPC_OK);
-    return result;
+    simlink::LinkResult result = link.IpcQueueRead(0x3364, 1, &value);
+    result = link.IpcExchange();
+    EXPECT_EQ(result.ok(), result.code == simlink::IPC_OK);
+    return result.code;
   }
 
   test::MessageRecorder boxes;
@@ -97,8 +95,7 @@ TEST_F(LinkOnStandIn, XPlaneStatusTextsNameXpuipcWhileTheResultTextsNameFsuipc) 
     EXPECT_EQ(xlink.LinkErrorTexts[code].find("XPUIPC"), std::string::npos) << code;
   }
   xplane.fault("drop");
-  std::int32_t result = 0;
-  EXPECT_THROW(xlink.WriteOffsetByte(0x033C, 1, 1, result), test::ProgramEnded);
+  EXPECT_THROW(static_cast<void>(xlink.WriteOffsetByte(0x033C, 1, 1)), test::ProgramEnded);
   EXPECT_EQ(status.last(1), "XPUIPC Process error" + xlink.LinkErrorTexts[simlink::IPC_SENDMSG]);
 }
 
@@ -108,12 +105,11 @@ TEST_F(LinkOnStandIn, ReadsAndWritesReachTheModuleMemory) {
   EXPECT_EQ(link.SharedReadBuffer, (std::vector<std::uint8_t>{0, 2}));
 
   sim.clearJournal();
-  std::int32_t result = 0;
-  ASSERT_TRUE(link.WriteOffsetDouble(0x0560, 8, 1.5, result));
+  ASSERT_TRUE(link.WriteOffsetDouble(0x0560, 8, 1.5).ok());
   EXPECT_EQ(sim.getReal(0x0560, 8), 1.5);
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result));
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -1, result));
-  ASSERT_TRUE(link.BatchProcess(result));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234).ok());
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -1).ok());
+  ASSERT_TRUE(link.BatchProcess().ok());
   EXPECT_EQ(sim.journal(), (std::vector<test::JournalEntry>{
                                {0x0560, 8, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
                                {0x0BC0, 2, {0x34, 0x12}},
@@ -124,19 +120,16 @@ TEST_F(LinkOnStandIn, ReadsAndWritesReachTheModuleMemory) {
 TEST_F(LinkOnStandIn, LargestReadThatFitsTheBlockIsServed) {
   sim.set(0x0000, 1, 7);
   std::vector<std::uint8_t> bytes(32492);
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0, 32492, bytes.data(), result, ok);
-  ASSERT_TRUE(ok);
-  link.IpcExchange(result, ok);
-  EXPECT_TRUE(ok) << result;
+  simlink::LinkResult result = link.IpcQueueRead(0, 32492, bytes.data());
+  ASSERT_TRUE(result.ok());
+  result = link.IpcExchange();
+  EXPECT_TRUE(result.ok()) << result.code;
   EXPECT_EQ(bytes[0], 7);
 }
 
 TEST_F(LinkOnStandIn, ASendThatSucceedsOnlyAtItsLastRepetitionCompletesTheExchange) {
   sim.fault("refuse 10");
-  std::int32_t result = 0;
-  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1).ok());
   EXPECT_EQ(sim.get(0x033C, 1), 1u);
 }
 

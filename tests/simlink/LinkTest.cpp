@@ -119,8 +119,7 @@ TEST_F(LinkTest, XPlaneIsFoundThroughItsMarkerAndTheTextsStillNameFsuipc) {
   EXPECT_NE(link.LinkErrorTexts[14].find("or wrong FSUIPC"), std::string::npos);
 
   // Messages and status texts say XPUIPC.
-  std::int32_t result = 0;
-  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
+  EXPECT_THROW(static_cast<void>(link.BatchProcess()), test::ProgramEnded);
   EXPECT_EQ(status.last(1), "XPUIPC Process errorCall cannot execute: no requests accumulated");
 }
 
@@ -148,23 +147,21 @@ TEST_F(LinkTest, ReadLandsFromElementOneOfTheSharedBuffer) {
 TEST_F(LinkTest, RequestBlockRoomIsCheckedBeforeQueueing) {
   ASSERT_TRUE(connect());
   std::vector<std::uint8_t> big(0x8000);
-  std::int32_t result = 0;
-  bool ok = false;
 
-  link.IpcQueueRead(0, 32493, big.data(), result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_SIZE);
+  simlink::LinkResult result = link.IpcQueueRead(0, 32493, big.data());
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_SIZE);
 
-  link.IpcQueueRead(0, 32492, big.data(), result, ok);
-  EXPECT_TRUE(ok);
-  link.IpcQueueWrite(0, 0, big.data(), result, ok);  // no room left for even a header
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_SIZE);
-  link.IpcExchange(result, ok);
-  EXPECT_TRUE(ok);
+  result = link.IpcQueueRead(0, 32492, big.data());
+  EXPECT_TRUE(result.ok());
+  result = link.IpcQueueWrite(0, 0, big.data());  // no room left for even a header
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_SIZE);
+  result = link.IpcExchange();
+  EXPECT_TRUE(result.ok());
 
-  link.IpcQueueWrite(0, 0x7F00 - 16, big.data(), result, ok);
-  EXPECT_TRUE(ok);
+  result = link.IpcQueueWrite(0, 0x7F00 - 16, big.data());
+  EXPECT_TRUE(result.ok());
 }
 
 TEST_F(LinkTest, ReadsAreHandedOutInQueueOrderAndTheQueueEmptiesOnEveryExchange) {
@@ -172,21 +169,19 @@ TEST_F(LinkTest, ReadsAreHandedOutInQueueOrderAndTheQueueEmptiesOnEveryExchange)
   module.memory[0x100] = 1;
   module.memory[0x200] = 2;
   std::uint8_t same = 0;
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0x100, 1, &same, result, ok);
-  link.IpcQueueRead(0x200, 1, &same, result, ok);
-  link.IpcExchange(result, ok);
-  ASSERT_TRUE(ok);
+  simlink::LinkResult result = link.IpcQueueRead(0x100, 1, &same);
+  result = link.IpcQueueRead(0x200, 1, &same);
+  result = link.IpcExchange();
+  ASSERT_TRUE(result.ok());
   EXPECT_EQ(same, 2);  // the later read overwrites the earlier
 
   module.replyValue = 0;
-  link.IpcQueueRead(0x100, 1, &same, result, ok);
-  link.IpcExchange(result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_DATA);
-  link.IpcExchange(result, ok);
-  EXPECT_EQ(result, simlink::IPC_NODATA);
+  result = link.IpcQueueRead(0x100, 1, &same);
+  result = link.IpcExchange();
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_DATA);
+  result = link.IpcExchange();
+  EXPECT_EQ(result.code, simlink::IPC_NODATA);
 }
 
 TEST_F(LinkTest, FailedQueueLeavesTheQueueAsItWas) {
@@ -194,13 +189,11 @@ TEST_F(LinkTest, FailedQueueLeavesTheQueueAsItWas) {
   module.memory[0x100] = 5;
   std::uint8_t value = 0;
   std::vector<std::uint8_t> big(0x8000);
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0x100, 1, &value, result, ok);
-  link.IpcQueueRead(0, 0x7F00, big.data(), result, ok);
-  ASSERT_FALSE(ok);
-  link.IpcExchange(result, ok);
-  EXPECT_TRUE(ok);
+  simlink::LinkResult result = link.IpcQueueRead(0x100, 1, &value);
+  result = link.IpcQueueRead(0, 0x7F00, big.data());
+  ASSERT_FALSE(result.ok());
+  result = link.IpcExchange();
+  EXPECT_TRUE(result.ok());
   EXPECT_EQ(value, 5);
 }
 
@@ -209,9 +202,9 @@ TEST_F(LinkTest, ASendThatSucceedsOnlyAtItsLastRepetitionCompletesTheExchange) {
   const int before = module.sends;
   clock.sleeps.clear();
   module.scriptedSends.assign(10, platform::SendOutcome{false, 0, 104});
-  std::int32_t result = 0;
-  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
-  EXPECT_EQ(result, simlink::IPC_OK);
+  const simlink::LinkResult result = link.WriteOffsetByte(0x033C, 1, 1);
+  EXPECT_TRUE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_OK);
   EXPECT_EQ(module.sends - before, 11);
   EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>(10, 100));
   EXPECT_EQ(module.memory[0x033C], 1);
@@ -226,12 +219,10 @@ TEST_F(LinkTest, AllSendsFailingGiveTimeOutOrSendFailureByTheLastErrorCode) {
   for (const Case c : {Case{0, simlink::IPC_TIMEOUT}, Case{104, simlink::IPC_SENDMSG}}) {
     module.scriptedSends.assign(11, platform::SendOutcome{false, 0, c.lastError});
     std::uint8_t value = 0;
-    std::int32_t result = 0;
-    bool ok = true;
-    link.IpcQueueRead(0, 1, &value, result, ok);
-    link.IpcExchange(result, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(result, c.expected);
+    simlink::LinkResult result = link.IpcQueueRead(0, 1, &value);
+    result = link.IpcExchange();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.code, c.expected);
     EXPECT_TRUE(module.scriptedSends.empty());
   }
 }
@@ -244,13 +235,13 @@ TEST_F(LinkTest, FailedExchangesEndTheProgramWithTheirStatusText) {
     std::function<void()> call;
     std::string status;
   };
-  std::int32_t result = 0;
   const std::vector<Case> cases = {
       {"read", [&] { link.ReadOffsetBytes(0x3364, 1); }, "FSUIPC Process error " + timedOut},
-      {"double", [&] { link.WriteOffsetDouble(0x0560, 8, 1.0, result); }, "FSUIPC Process error " + timedOut},
-      {"byte", [&] { link.WriteOffsetByte(0x033C, 1, 1, result); }, "FSUIPC Process error" + timedOut},
-      {"integer", [&] { link.WriteOffsetInteger(0x0BC0, 2, 1, result); }, "FSUIPC Process error" + timedOut},
-      {"long", [&] { link.WriteOffsetLong(0x0BC0, 4, 1, result); }, "FSUIPC Process error" + timedOut},
+      {"double", [&] { static_cast<void>(link.WriteOffsetDouble(0x0560, 8, 1.0)); },
+       "FSUIPC Process error " + timedOut},
+      {"byte", [&] { static_cast<void>(link.WriteOffsetByte(0x033C, 1, 1)); }, "FSUIPC Process error" + timedOut},
+      {"integer", [&] { static_cast<void>(link.WriteOffsetInteger(0x0BC0, 2, 1)); }, "FSUIPC Process error" + timedOut},
+      {"long", [&] { static_cast<void>(link.WriteOffsetLong(0x0BC0, 4, 1)); }, "FSUIPC Process error" + timedOut},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,19 +254,17 @@ TEST_F(LinkTest, FailedExchangesEndTheProgramWithTheirStatusText) {
 
 TEST_F(LinkTest, BatchWithNothingQueuedEndsTheProgram) {
   ASSERT_TRUE(connect());
-  std::int32_t result = 0;
-  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
-  EXPECT_EQ(result, simlink::IPC_NODATA);
+  EXPECT_THROW(static_cast<void>(link.BatchProcess()), test::ProgramEnded);
+  // The text of result 10 (IPC_NODATA): the failed batch never comes back with it.
   EXPECT_EQ(status.last(1), "FSUIPC Process errorCall cannot execute: no requests accumulated");
 }
 
 TEST_F(LinkTest, QueuedWritesGoOutInOneExchange) {
   ASSERT_TRUE(connect());
   const int before = module.sends;
-  std::int32_t result = 0;
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result));
-  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -2, result));
-  ASSERT_TRUE(link.BatchProcess(result));
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC0, 2, 0x1234).ok());
+  ASSERT_TRUE(link.QueueOffsetWrite(0x0BC4, 4, -2).ok());
+  ASSERT_TRUE(link.BatchProcess().ok());
   EXPECT_EQ(module.sends - before, 1);
   EXPECT_EQ(module.memory[0x0BC0], 0x34);
   EXPECT_EQ(module.memory[0x0BC1], 0x12);
@@ -285,9 +274,9 @@ TEST_F(LinkTest, QueuedWritesGoOutInOneExchange) {
 
 TEST_F(LinkTest, WriteThatCannotBeQueuedIsReportedAndTheProgramGoesOn) {
   // The link is not open.
-  std::int32_t result = 0;
-  EXPECT_FALSE(link.WriteOffsetLong(0x0BC0, 4, 1, result));
-  EXPECT_EQ(result, simlink::IPC_NOTOPEN);
+  const simlink::LinkResult result = link.WriteOffsetLong(0x0BC0, 4, 1);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_NOTOPEN);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "FSUIPC Writing error");
   EXPECT_EQ(boxes.boxes[0].text, "Writing: Call cannot execute, link not Open");
@@ -298,24 +287,23 @@ TEST_F(LinkTest, WriteSizesBeyondTheValuesWidthAreRefusedAndNothingIsSent) {
   ASSERT_TRUE(connect());
   module.memory[0x0BC1] = 0xAA;  // a zero-padded write would overwrite it
   const int before = module.sends;
-  std::int32_t result = 0;
   struct Case {
     const char* name;
-    std::function<bool()> write;
+    std::function<simlink::LinkResult()> write;
   };
   const std::vector<Case> cases = {
-      {"byte of 2", [&] { return link.WriteOffsetByte(0x0BC0, 2, 1, result); }},
-      {"integer of 4", [&] { return link.WriteOffsetInteger(0x0BC0, 4, 1, result); }},
-      {"long of 8", [&] { return link.WriteOffsetLong(0x0BC0, 8, 1, result); }},
-      {"double of 9", [&] { return link.WriteOffsetDouble(0x0BC0, 9, 1.0, result); }},
-      {"queued of 8", [&] { return link.QueueOffsetWrite(0x0BC0, 8, 1, result); }},
+      {"byte of 2", [&] { return link.WriteOffsetByte(0x0BC0, 2, 1); }},
+      {"integer of 4", [&] { return link.WriteOffsetInteger(0x0BC0, 4, 1); }},
+      {"long of 8", [&] { return link.WriteOffsetLong(0x0BC0, 8, 1); }},
+      {"double of 9", [&] { return link.WriteOffsetDouble(0x0BC0, 9, 1.0); }},
+      {"queued of 8", [&] { return link.QueueOffsetWrite(0x0BC0, 8, 1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.boxes.clear();
-    result = 0;
-    EXPECT_FALSE(c.write());
-    EXPECT_EQ(result, simlink::IPC_SIZE);
+    const simlink::LinkResult result = c.write();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.code, simlink::IPC_SIZE);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Writing: Read or Write request cannot be added, memory for Process is full");
   }
@@ -324,9 +312,9 @@ TEST_F(LinkTest, WriteSizesBeyondTheValuesWidthAreRefusedAndNothingIsSent) {
   EXPECT_EQ(end.ends, 0);
 
   // The widths themselves, and the low half of a long, go through.
-  EXPECT_TRUE(link.WriteOffsetByte(0x0BC0, 1, 1, result));
-  EXPECT_TRUE(link.WriteOffsetInteger(0x0BC0, 2, 1, result));
-  EXPECT_TRUE(link.WriteOffsetLong(0x0BC0, 2, 0x12345678, result));
+  EXPECT_TRUE(link.WriteOffsetByte(0x0BC0, 1, 1).ok());
+  EXPECT_TRUE(link.WriteOffsetInteger(0x0BC0, 2, 1).ok());
+  EXPECT_TRUE(link.WriteOffsetLong(0x0BC0, 2, 0x12345678).ok());
   EXPECT_EQ(module.memory[0x0BC1], 0x56);
 }
 
@@ -341,8 +329,7 @@ TEST_F(LinkTest, ReadThatCannotBeQueuedEndsTheProgram) {
 TEST_F(LinkTest, FatalEndReleasesTheSharedMemory) {
   ASSERT_TRUE(connect());
   ASSERT_EQ(module.liveMappings().size(), 1u);
-  std::int32_t result = 0;
-  EXPECT_THROW(link.BatchProcess(result), test::ProgramEnded);
+  EXPECT_THROW(static_cast<void>(link.BatchProcess()), test::ProgramEnded);
   EXPECT_TRUE(module.liveMappings().empty());
 }
 

@@ -116,10 +116,7 @@ TEST_F(BulkRead, ARequestLeftOutReadsAsZerosNotAsTheReadBefore) {
   // path (last) are left out.
   constexpr std::int32_t kRoomForReads = 300;
   const std::vector<std::uint8_t> filler(0x7F00 - 4 - 16 - kRoomForReads);
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueWrite(0x4000, static_cast<std::int32_t>(filler.size()), filler.data(), result, ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(link.IpcQueueWrite(0x4000, static_cast<std::int32_t>(filler.size()), filler.data()).ok());
   recorder->blocks.clear();
   PeekAll();
 

@@ -41,32 +41,29 @@ TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
   sim->set(0x0000, 1, 7);
   sim->set(0x7EEB, 1, 9);  // the read's last byte
   std::vector<std::uint8_t> bytes(32492);
-  std::int32_t result = 0;
-  bool ok = false;
-  link.IpcQueueRead(0, 32492, bytes.data(), result, ok);
-  ASSERT_TRUE(ok);
-  link.IpcExchange(result, ok);
-  ASSERT_TRUE(ok) << result;
+  simlink::LinkResult result = link.IpcQueueRead(0, 32492, bytes.data());
+  ASSERT_TRUE(result.ok());
+  result = link.IpcExchange();
+  ASSERT_TRUE(result.ok()) << result.code;
   EXPECT_EQ(bytes.front(), 7);
   EXPECT_EQ(bytes.back(), 9);
 
   std::vector<std::uint8_t> tooMany(32493);
-  link.IpcQueueRead(0, 32493, tooMany.data(), result, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(result, simlink::IPC_SIZE);
+  result = link.IpcQueueRead(0, 32493, tooMany.data());
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.code, simlink::IPC_SIZE);
 }
 
 // The same typed writes and batch against veltrim-sim and through the relay.
 std::vector<JournalEntry> writesOf(ModuleLink& link, SimStandIn& sim) {
   sim.clearJournal();
-  std::int32_t result = 0;
-  link.WriteOffsetByte(0x033C, 1, 1, result);
-  link.WriteOffsetInteger(0x0BC8, 2, -2, result);
-  link.WriteOffsetLong(0x0BC4, 4, 0x12345678, result);
-  link.WriteOffsetDouble(0x0560, 8, 1.5, result);
-  link.QueueOffsetWrite(0x0BC0, 2, 0x1234, result);
-  link.QueueOffsetWrite(0x0BE8, 4, 16383, result);
-  link.BatchProcess(result);
+  static_cast<void>(link.WriteOffsetByte(0x033C, 1, 1));
+  static_cast<void>(link.WriteOffsetInteger(0x0BC8, 2, -2));
+  static_cast<void>(link.WriteOffsetLong(0x0BC4, 4, 0x12345678));
+  static_cast<void>(link.WriteOffsetDouble(0x0560, 8, 1.5));
+  static_cast<void>(link.QueueOffsetWrite(0x0BC0, 2, 0x1234));
+  static_cast<void>(link.QueueOffsetWrite(0x0BE8, 4, 16383));
+  static_cast<void>(link.BatchProcess());
   return sim.journal();
 }
 
@@ -91,8 +88,7 @@ TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
 
 TEST_F(RelayLink, ASendThatSucceedsOnlyAtItsLastRepeatCompletesTheExchange) {
   sim->fault("refuse 10");
-  std::int32_t result = 0;
-  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1, result));
+  EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1).ok());
   EXPECT_EQ(sim->get(0x033C, 1), 1u);
   EXPECT_EQ(end.ends, 0);
 }

@@ -72,17 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int reads = input.ConsumeIntegralInRange(1, 6);
   std::vector<std::vector<std::uint8_t>> destinations;
   destinations.reserve(static_cast<std::size_t>(reads));
-  std::int32_t result = 0;
-  bool ok = false;
   for (int i = 0; i < reads; ++i) {
     const auto offset = input.ConsumeIntegral<std::uint16_t>();
     destinations.emplace_back(input.ConsumeIntegralInRange<std::size_t>(0, 64));
-    link.IpcQueueRead(offset, static_cast<std::int32_t>(destinations.back().size()), destinations.back().data(), result,
-                      ok);
+    static_cast<void>(
+        link.IpcQueueRead(offset, static_cast<std::int32_t>(destinations.back().size()), destinations.back().data()));
   }
   const std::vector<std::uint8_t> reply = input.ConsumeRemainingBytes<std::uint8_t>();
   module.reply = &reply;
-  link.IpcExchange(result, ok);
+  static_cast<void>(link.IpcExchange());
   module.reply = nullptr;
   return 0;
 }
