@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -33,10 +32,17 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 }  // namespace
 
-Application::Application()
-    : stickDialogs_(window_),
+Application::Application(FatalEnd& fatal)
+    : fatal_(fatal),
+      stickDialogs_(window_, fatal.Handler()),
       objects_(
-          window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
+          window_,
+          [this](const std::string& statusText) {
+            fatal_.End({std::nullopt, statusText});
+          },
+          window_, fatal.Handler()) {
+  // The link's entry in the per-user atom table would outlive the process.
+  fatal_.Attach(window_, [this] { objects_.link.CloseSimulator(); });
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
   window_.SetStickSetupOpener([this](joystick::Stick& stick) {
@@ -54,17 +60,13 @@ Application::Application()
 // runs events) or while a fatal failure is reported, Exit would save half-loaded
 // settings over the file: the program ends at once instead, saving nothing.
 void Application::OnExitRequest() {
-  if (!settingsLoaded_ || endingFatally_) platform::endProgram(1);
+  if (!settingsLoaded_ || fatal_.Ending()) fatal_.End({});
   window_.exitButton->click();
 }
 
-void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) {
-  endingFatally_ = true;
-  platform::showMessage(message);
-  platform::endProgram(1);
-}
+void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) { fatal_.End({message, ""}); }
 
-Application::~Application() = default;
+Application::~Application() { fatal_.Detach(); }
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -80,6 +82,7 @@ void Application::Form_Load() {
   window_.activateWindow();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
+  if (ended_) return;  // Exit came meanwhile
 
   window_.SetStatusText(1, "Init IPC");
   auto& link = objects_.link;
@@ -93,6 +96,7 @@ void Application::Form_Load() {
   window_.SetStatusText(1, "Start ");
   StartSimulatorLink();
   QApplication::restoreOverrideCursor();
+  if (ended_) return;  // Exit from inside the wait for the simulator
 
   objects_.sticks.PollTickCount = 0;
   window_.tmrTicks->start();  // measures the poll period
@@ -130,6 +134,7 @@ void Application::StartSimulatorLink() {
     aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
+    if (ended_) return;
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
@@ -141,6 +146,7 @@ void Application::StartSimulatorLink() {
     } else {
       window_.SetStatusText(2, "Waiting for Flight Simulator...");
       WaitForSimulatorReady();
+      if (ended_) return;
       objects_.ReadSimulatorState(window_.AircraftSoundChecked());
       window_.SetStatusText(2, "FS Ready");
     }
@@ -169,7 +175,7 @@ std::int16_t Application::KnownSimulatorNumber() {
 }
 
 // Looks every 500 ms whether the simulator still reports "not ready"; window
-// events run between looks, so Exit works from inside the wait.
+// events run between looks, so Exit works from inside the wait (and ends it).
 void Application::WaitForSimulatorReady() {
   auto& link = objects_.link;
   for (;;) {
@@ -177,30 +183,23 @@ void Application::WaitForSimulatorReady() {
     link.ReadOffsetBytes(kOffsetNotReady, 1);
     const std::uint8_t notReady = link.SharedReadBuffer[1];
     QCoreApplication::processEvents();
-    if (notReady == 0) return;
+    if (notReady == 0 || ended_) return;
   }
-}
-
-void Application::EndOnLinkFailure(const std::string& statusText) {
-  endingFatally_ = true;
-  if (!statusText.empty()) {
-    window_.SetStatusText(1, statusText);
-    // The window goes with the program: the log and the terminal keep the reason.
-    base::WriteLog(statusText);
-    std::fprintf(stderr, "%s: %s\n", VELTRIM_PRODUCT_NAME, statusText.c_str());
-  }
-  platform::endProgram(1);
 }
 
 // ---- Shutdown -------------------------------------------------------------
 
 void Application::cmdExit4_Click() {
+  if (ended_) return;
   SaveCFG();
   objects_.Release();
   window_.SetStatusText(1, "Veltrim close");
   window_.Unload();
   base::WriteLog("Quit");
-  platform::endProgram(0);
+  // No further event runs: the event loop returns, and so does a start-up still
+  // waiting for the simulator; the owner's teardown lets go of the rest.
+  ended_ = true;
+  QCoreApplication::exit(0);
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -220,7 +219,7 @@ void Application::Init() {
     window_.SetTrackingPageAddress(settings.TrackingPage);
     objects_.tracking.SetServer(settings.TrackingServer);
     ChooseCockpitFolder();
-    platform::RequireFile(values.CockpitFolder + "sound.cfg");
+    platform::RequireFile(values.CockpitFolder + "sound.cfg", fatal_.Handler());
     sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);
   } catch (const std::exception&) {
     EndAfterFatalMessage({"Initialization error", "", platform::MessageIcon::Critical});

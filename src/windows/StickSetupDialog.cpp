@@ -105,10 +105,11 @@ void setText(QLineEdit& box, const QString& text) {
 }  // namespace
 
 StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists,
-                                   std::string stickFilePath, QWidget* owner)
+                                   std::string stickFilePath, platform::FatalHandler fatal, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       stick_(stick),
-      stickFilePath_(std::move(stickFilePath)) {
+      stickFilePath_(std::move(stickFilePath)),
+      fatal_(std::move(fatal)) {
   setObjectName(QStringLiteral("frmCStick"));
   UseSetupDialogBackground(*this);
 
@@ -595,7 +596,7 @@ void StickSetupDialog::cmdCancel_Click() { hide(); }
 void StickSetupDialog::reject() { cmdCancel_Click(); }
 
 void StickSetupDialog::cmdOK_Click() {
-  platform::RequireFile(stickFilePath_);
+  platform::RequireFile(stickFilePath_, fatal_);
   if (!joystick::WriteStickFile(stickFilePath_, Assignment())) {
     platform::showMessage({"Couldn't write " + stickFilePath_ + "\r\nThe stick's settings were not saved.",
                            "File error", platform::MessageIcon::Exclamation});

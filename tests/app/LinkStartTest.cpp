@@ -73,7 +73,7 @@ class LinkStartTest : public ::testing::Test {
   void SetUp() override {
     test::EnsureQtApplication();
     base::SetProgramFolder(folder.path());
-    program = std::make_unique<Application>();
+    program = std::make_unique<Application>(fatal);
     form = &program->window();
     start = &program->objects().start;
   }
@@ -86,6 +86,7 @@ class LinkStartTest : public ::testing::Test {
 
   TempFolder folder;
   test::ScriptedGameControllers controllers;
+  FatalEnd fatal;
   std::unique_ptr<Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;

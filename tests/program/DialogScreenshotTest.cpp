@@ -65,8 +65,8 @@ class DialogScreenshots : public testing::Test {
         joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
-    dialogs = std::make_unique<windows::StickDialogs>(*owner);
-    lists = joystick::ReadAssignmentLists(folder.path());
+    dialogs = std::make_unique<windows::StickDialogs>(*owner, end.fatalHandler());
+    lists = joystick::ReadAssignmentLists(folder.path(), end.fatalHandler());
     dialogs->Open(*stick, folder.path() + "/Cockpits/Default/", lists);
     dialog = dialogs->DialogOf(0);
     ASSERT_NE(dialog, nullptr);
@@ -85,6 +85,7 @@ class DialogScreenshots : public testing::Test {
   ScriptedGameControllers controllers;
   ManualClock clock;
   StickEventRecorder events;
+  EndRecorder end;
   float pollPeriod = 0;
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<QWidget> owner;
