@@ -1,10 +1,7 @@
 #include "app/Application.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <filesystem>
 #include <stdexcept>
 
@@ -30,6 +27,27 @@ constexpr std::int32_t kDefaultAPHeadingOffset = 0x07CC;
 constexpr float kDefaultAPHeadingFactor = 182.0444f;
 constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
+windows::MainWindow::ShownSettings shownOnWindow(const ProgramSettings& settings) {
+  return {settings.Joysticks, settings.JoysticksOn, settings.Polling,         settings.SoundOn, settings.AutoTQ,
+          settings.FSOnTop,   settings.FSMax,       settings.WriteMcpOffsets, settings.Tracking};
+}
+
+// What Exit saves: the window's controls and the sound device.
+ProgramSettings savedFrom(const windows::MainWindow::ShownSettings& shown, std::int16_t soundDevice) {
+  ProgramSettings settings;
+  settings.Joysticks = shown.Joysticks;
+  settings.JoysticksOn = shown.JoysticksOn;
+  settings.Polling = shown.Polling;
+  settings.SoundOn = shown.SoundOn;
+  settings.IDSoundDevice = soundDevice;
+  settings.AutoTQ = shown.AutoTQ;
+  settings.FSOnTop = shown.FSOnTop;
+  settings.FSMax = shown.FSMax;
+  settings.WriteMcpOffsets = shown.WriteMcpOffsets;
+  settings.Tracking = shown.Tracking;
+  return settings;
+}
+
 }  // namespace
 
 Application::Application(FatalEnd& fatal)
@@ -40,20 +58,32 @@ Application::Application(FatalEnd& fatal)
           [this](const std::string& statusText) {
             fatal_.End({std::nullopt, statusText});
           },
-          window_, fatal.Handler()) {
+          window_, fatal.Handler()),
+      joystickSwitch_(objects_.sticks, window_) {
   // The link's entry in the per-user atom table would outlive the process.
   fatal_.Attach(window_, [this] { objects_.link.CloseSimulator(); });
-  window_.SetExitHandler([this] { cmdExit4_Click(); });
-  window_.SetJoystickInput(&objects_.sticks);
-  window_.SetStickSetupOpener([this](joystick::Stick& stick) {
-    if (const joystick::AssignmentLists* lists = objects_.sticks.Lists()) {
-      stickDialogs_.Open(stick, objects_.sticks.CockpitFolder(), *lists);
-    }
-  });
+  ConnectWindow();
   objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
-  QObject::connect(window_.tmrTrack, &QTimer::timeout, [this] { objects_.tracking.tmrTrack_Timer(); });
   exitRequest_ = std::make_unique<ExitRequest>();
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, &window_, [this] { OnExitRequest(); });
+}
+
+void Application::ConnectWindow() {
+  using windows::MainWindow;
+  QObject::connect(&window_, &MainWindow::exitPressed, [this] { cmdExit4_Click(); });
+  QObject::connect(&window_, &MainWindow::joysticksSwitched, [this] { joystickSwitch_.chkStick_Click(); });
+  QObject::connect(&window_, &MainWindow::stickSetupChosen, [this](int stickNumber) { OpenStickSetup(stickNumber); });
+  QObject::connect(&window_, &MainWindow::tickTimerTicked,
+                   [this] { objects_.sticks.tmrTicks_Timer(platform::clock().tickCount(), window_.PollingMs()); });
+  QObject::connect(&window_, &MainWindow::trackingTimerTicked, [this] { objects_.tracking.tmrTrack_Timer(); });
+}
+
+// A stick that is not set up (its set-up stopped at an unreadable stick file)
+// opens nothing.
+void Application::OpenStickSetup(int stickNumber) {
+  joystick::Stick* stick = objects_.sticks.StickForms(stickNumber);
+  const joystick::AssignmentLists* lists = objects_.sticks.Lists();
+  if (stick != nullptr && lists != nullptr) stickDialogs_.Open(*stick, objects_.sticks.CockpitFolder(), *lists);
 }
 
 // The orderly Exit, once the settings are loaded. Earlier (a box of the start-up
@@ -61,7 +91,7 @@ Application::Application(FatalEnd& fatal)
 // settings over the file: the program ends at once instead, saving nothing.
 void Application::OnExitRequest() {
   if (!settingsLoaded_ || fatal_.Ending()) fatal_.End({});
-  window_.exitButton->click();
+  window_.PressExit();
 }
 
 void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) { fatal_.End({message, ""}); }
@@ -87,7 +117,7 @@ void Application::Form_Load() {
   window_.SetStatusText(1, "Init IPC");
   auto& link = objects_.link;
   if (!link.ConnectSimulator()) {
-    window_.exitButton->click();
+    window_.PressExit();
     return;
   }
   window_.SetCaption(std::string(VELTRIM_PRODUCT_NAME " ") + std::to_string(VELTRIM_VERSION_MAJOR) + "." +
@@ -99,7 +129,7 @@ void Application::Form_Load() {
   if (ended_) return;  // Exit from inside the wait for the simulator
 
   objects_.sticks.PollTickCount = 0;
-  window_.tmrTicks->start();  // measures the poll period
+  window_.StartTickTimer();  // measures the poll period
 }
 
 void Application::StartSimulatorLink() {
@@ -155,7 +185,7 @@ void Application::StartSimulatorLink() {
     aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
   }
 
-  window_.tmrTrack->start();  // whatever the tracking check: each tick looks at it
+  window_.StartTrackingTimer();  // whatever the tracking check: each tick looks at it
   values.EnginePan = state::EnginePanFor(aircraft.EngineCount);
   base::WriteLog("ready start");
 }
@@ -212,10 +242,10 @@ void Application::Init() {
     values.StartSoundParams = {};
     values.CockpitName = "Default";
     values.CockpitFolder = base::ProgramFolder() + "/Cockpits/" + values.CockpitName + "/";
-    const windows::ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
+    const ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
     values.JoysticksOnSetting = settings.JoysticksOn;
     values.SoundDeviceId = settings.IDSoundDevice;
-    window_.ShowSettings(settings);
+    window_.ShowSettings(shownOnWindow(settings));
     window_.SetTrackingPageAddress(settings.TrackingPage);
     objects_.tracking.SetServer(settings.TrackingServer);
     ChooseCockpitFolder();
@@ -243,9 +273,7 @@ void Application::ChooseCockpitFolder() {
 
 void Application::SaveCFG() {
   window_.SetStatusText(1, "Save configuration");
-  windows::ProgramSettings settings = window_.CurrentSettings();
-  settings.IDSoundDevice = objects_.start.SoundDeviceId;
-  WriteSettingsFile(SettingsFilePath(), settings);
+  WriteSettingsFile(SettingsFilePath(), savedFrom(window_.CurrentSettings(), objects_.start.SoundDeviceId));
 }
 
 }  // namespace veltrim::app

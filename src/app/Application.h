@@ -8,6 +8,7 @@
 #include "app/ExitRequest.h"
 #include "app/FatalEnd.h"
 #include "app/ProgramObjects.h"
+#include "joystick/JoystickSwitch.h"
 #include "platform/MessageBoxService.h"
 #include "windows/MainWindow.h"
 #include "windows/StickDialogs.h"
@@ -44,6 +45,8 @@ class Application {
   windows::StickDialogs& stickDialogs() { return stickDialogs_; }
 
  private:
+  void ConnectWindow();
+  void OpenStickSetup(int stickNumber);
   void ChooseCockpitFolder();
   // An Exit request of the system (a signal).
   void OnExitRequest();
@@ -57,6 +60,7 @@ class Application {
   // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
   windows::StickDialogs stickDialogs_;
   ProgramObjects objects_;
+  joystick::JoystickSwitch joystickSwitch_;  // the window's joystick switch over the sticks
   std::unique_ptr<ExitRequest> exitRequest_;
   bool settingsLoaded_ = false;  // Init came through: Exit may save them
   bool ended_ = false;           // Exit has run

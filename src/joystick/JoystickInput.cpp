@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kShortestPollingMs = 10;  // as often as a system timer fires
 constexpr std::int16_t kMeasuringTicks = 3;
-constexpr double kTickIntervalMs = 400.0;
 
 void showBox(platform::MessageBoxService& messages, std::string text) {
   messages.show({std::move(text), "", platform::MessageIcon::None, platform::MessageButtons::Ok});
@@ -154,7 +153,8 @@ int JoystickInput::SetUpCount() const {
 void JoystickInput::tmrTicks_Timer(std::uint32_t nowMs, std::uint32_t pollingMs) {
   if (PollTickCount >= kMeasuringTicks) return;
   if (PollTickCount > 0) {
-    PollPeriod = static_cast<float>(static_cast<double>(pollingMs) * (nowMs - previousTickMs_) / kTickIntervalMs);
+    PollPeriod =
+        static_cast<float>(static_cast<double>(pollingMs) * (nowMs - previousTickMs_) / double{kTickIntervalMs});
   }
   previousTickMs_ = nowMs;
   ++PollTickCount;

@@ -26,6 +26,10 @@ class StatusSink;
 
 namespace veltrim::joystick {
 
+// The interval of the main window's tick timer, which the poll-period
+// measurement divides by.
+inline constexpr int kTickIntervalMs = 400;
+
 // The game controllers found by the last set-up (`clsJoyst`).
 class ControllerSetup {
  public:
