@@ -120,89 +120,89 @@ void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  controls_.trackingLabel = new QLabel(kTrackingDisabledText, client);
+  controls_.Label22 = new QLabel(kTrackingDisabledText, client);
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setPointSizeF(9.75);
   verdana.setBold(true);
-  controls_.trackingLabel->setFont(verdana);
-  QPalette red = controls_.trackingLabel->palette();
+  controls_.Label22->setFont(verdana);
+  QPalette red = controls_.Label22->palette();
   red.setColor(QPalette::WindowText, Qt::red);
-  controls_.trackingLabel->setPalette(red);
+  controls_.Label22->setPalette(red);
   // As wide as its longer text, so that the column beside the logo, and the logging
   // box in it, stay put when the text changes.
-  controls_.trackingLabel->setMinimumWidth(std::max(shownTextWidth(*controls_.trackingLabel, kTrackingEnabledText),
-                                                    shownTextWidth(*controls_.trackingLabel, kTrackingDisabledText)));
+  controls_.Label22->setMinimumWidth(std::max(shownTextWidth(*controls_.Label22, kTrackingEnabledText),
+                                              shownTextWidth(*controls_.Label22, kTrackingDisabledText)));
 
-  controls_.loggingCheck = new QCheckBox(QStringLiteral("Enable Logging"), client);
-  controls_.loggingCheck->setToolTip(QStringLiteral("Local sticks on"));
-  QPalette highlightText = controls_.loggingCheck->palette();
+  controls_.chkLog = new QCheckBox(QStringLiteral("Enable Logging"), client);
+  controls_.chkLog->setToolTip(QStringLiteral("Local sticks on"));
+  QPalette highlightText = controls_.chkLog->palette();
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   highlightText.setColor(QPalette::WindowText, highlight);
   highlightText.setColor(QPalette::ButtonText, highlight);
-  controls_.loggingCheck->setPalette(highlightText);
-  connect(controls_.loggingCheck, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
+  controls_.chkLog->setPalette(highlightText);
+  connect(controls_.chkLog, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
 
-  controls_.logo = new ClickablePicture(client);
-  controls_.logo->setPixmap(VeltrimLogo(kLogoSize));
+  controls_.Image1 = new ClickablePicture(client);
+  controls_.Image1->setPixmap(VeltrimLogo(kLogoSize));
   // Only the picture takes clicks (and shows the hand and the tip), not the black
   // beside it.
-  controls_.logo->setFixedSize(kLogoSize, kLogoSize);
-  controls_.logo->setCursor(Qt::PointingHandCursor);  // its tip comes with the page's address
-  connect(controls_.logo, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
+  controls_.Image1->setFixedSize(kLogoSize, kLogoSize);
+  controls_.Image1->setCursor(Qt::PointingHandCursor);  // its tip comes with the page's address
+  connect(controls_.Image1, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
 
-  controls_.exitButton = new QPushButton(QStringLiteral("Exit"), client);
-  controls_.exitButton->setToolTip(QStringLiteral("Exit program"));
-  connect(controls_.exitButton, &QPushButton::clicked, this, [this] { cmdExit4_Click(); });
+  controls_.cmdExit4 = new QPushButton(QStringLiteral("Exit"), client);
+  controls_.cmdExit4->setToolTip(QStringLiteral("Exit program"));
+  connect(controls_.cmdExit4, &QPushButton::clicked, this, [this] { cmdExit4_Click(); });
 
   // The joystick frame keeps the ordinary dialog colours on the black window.
-  controls_.joystickFrame = new QGroupBox(client);
-  controls_.joystickFrame->setPalette(ordinaryColours());
-  controls_.joystickFrame->setAutoFillBackground(true);
-  controls_.joysticksCheck = new QCheckBox(QStringLiteral("Enable joysticks "), controls_.joystickFrame);
-  controls_.joysticksCheck->setToolTip(QStringLiteral("Local sticks on"));
-  controls_.stickCountBox = new QLineEdit(QStringLiteral("1"), controls_.joystickFrame);
-  controls_.stickCountBox->setToolTip(QStringLiteral("How many to use"));
-  controls_.pollingBox = new QLineEdit(QStringLiteral("0"), controls_.joystickFrame);
-  controls_.pollingBox->setToolTip(QStringLiteral("Get stick data interval"));
-  controls_.stickChooser = new QComboBox(controls_.joystickFrame);
-  controls_.stickChooser->setEditable(true);
-  controls_.stickChooser->setToolTip(QStringLiteral("Which one to set"));
-  controls_.stickSetupButton = new QPushButton(QStringLiteral("Stick setup..."), controls_.joystickFrame);
-  controls_.stickSetupButton->setToolTip(QStringLiteral("Assign FS functions to axes, buttons"));
-  controls_.stickSetupButton->setEnabled(false);
-  connect(controls_.stickCountBox, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
-  connect(controls_.pollingBox, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
-  connect(controls_.joysticksCheck, &QCheckBox::toggled, this, [this] { chkStick_Click(); });
-  connect(controls_.stickSetupButton, &QPushButton::clicked, this, [this] { cmdStick_Click(); });
+  controls_.Frame2 = new QGroupBox(client);
+  controls_.Frame2->setPalette(ordinaryColours());
+  controls_.Frame2->setAutoFillBackground(true);
+  controls_.chkStick = new QCheckBox(QStringLiteral("Enable joysticks "), controls_.Frame2);
+  controls_.chkStick->setToolTip(QStringLiteral("Local sticks on"));
+  controls_.txtSticks = new QLineEdit(QStringLiteral("1"), controls_.Frame2);
+  controls_.txtSticks->setToolTip(QStringLiteral("How many to use"));
+  controls_.txtPoll = new QLineEdit(QStringLiteral("0"), controls_.Frame2);
+  controls_.txtPoll->setToolTip(QStringLiteral("Get stick data interval"));
+  controls_.cboStick = new QComboBox(controls_.Frame2);
+  controls_.cboStick->setEditable(true);
+  controls_.cboStick->setToolTip(QStringLiteral("Which one to set"));
+  controls_.cmdStick = new QPushButton(QStringLiteral("Stick setup..."), controls_.Frame2);
+  controls_.cmdStick->setToolTip(QStringLiteral("Assign FS functions to axes, buttons"));
+  controls_.cmdStick->setEnabled(false);
+  connect(controls_.txtSticks, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
+  connect(controls_.txtPoll, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
+  connect(controls_.chkStick, &QCheckBox::toggled, this, [this] { chkStick_Click(); });
+  connect(controls_.cmdStick, &QPushButton::clicked, this, [this] { cmdStick_Click(); });
 
-  controls_.tickTimer = new QTimer(controls_.joystickFrame);
-  controls_.tickTimer->setInterval(joystick::kTickIntervalMs);
-  connect(controls_.tickTimer, &QTimer::timeout, this, [this] { tmrTicks_Timer(); });
-  controls_.trackTimer = new QTimer(this);
-  controls_.trackTimer->setInterval(tracking::kTrackIntervalMs);
-  connect(controls_.trackTimer, &QTimer::timeout, this, &MainWindow::trackingTimerTicked);
+  controls_.tmrTicks = new QTimer(controls_.Frame2);
+  controls_.tmrTicks->setInterval(joystick::kTickIntervalMs);
+  connect(controls_.tmrTicks, &QTimer::timeout, this, [this] { tmrTicks_Timer(); });
+  controls_.tmrTrack = new QTimer(this);
+  controls_.tmrTrack->setInterval(tracking::kTrackIntervalMs);
+  connect(controls_.tmrTrack, &QTimer::timeout, this, &MainWindow::trackingTimerTicked);
 
-  auto* stickGrid = new QGridLayout(controls_.joystickFrame);
-  stickGrid->addWidget(controls_.joysticksCheck, 0, 0, 1, 2);
-  stickGrid->addWidget(new QLabel(QStringLiteral("How many sticks"), controls_.joystickFrame), 1, 0);
-  stickGrid->addWidget(controls_.stickCountBox, 1, 1);
-  stickGrid->addWidget(new QLabel(QStringLiteral("Polling time (ms)"), controls_.joystickFrame), 2, 0);
-  stickGrid->addWidget(controls_.pollingBox, 2, 1);
-  stickGrid->addWidget(controls_.stickChooser, 3, 0);
-  stickGrid->addWidget(controls_.stickSetupButton, 3, 1);
+  auto* stickGrid = new QGridLayout(controls_.Frame2);
+  stickGrid->addWidget(controls_.chkStick, 0, 0, 1, 2);
+  stickGrid->addWidget(new QLabel(QStringLiteral("How many sticks"), controls_.Frame2), 1, 0);
+  stickGrid->addWidget(controls_.txtSticks, 1, 1);
+  stickGrid->addWidget(new QLabel(QStringLiteral("Polling time (ms)"), controls_.Frame2), 2, 0);
+  stickGrid->addWidget(controls_.txtPoll, 2, 1);
+  stickGrid->addWidget(controls_.cboStick, 3, 0);
+  stickGrid->addWidget(controls_.cmdStick, 3, 1);
 
   auto* side = new QVBoxLayout;
-  side->addWidget(controls_.trackingLabel);
-  side->addWidget(controls_.loggingCheck);
+  side->addWidget(controls_.Label22);
+  side->addWidget(controls_.chkLog);
   side->addStretch();
-  side->addWidget(controls_.exitButton, 0, Qt::AlignRight);
+  side->addWidget(controls_.cmdExit4, 0, Qt::AlignRight);
   auto* top = new QHBoxLayout;
-  top->addWidget(controls_.logo, 0, Qt::AlignTop);
+  top->addWidget(controls_.Image1, 0, Qt::AlignTop);
   top->addStretch();
   top->addLayout(side);
   auto* whole = new QVBoxLayout(client);
   whole->addLayout(top);
-  whole->addWidget(controls_.joystickFrame);
+  whole->addWidget(controls_.Frame2);
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("sbStatusBar"));
@@ -226,10 +226,10 @@ void MainWindow::BuildMenus() {
   controls_.saveAsTemplateItem->setEnabled(false);
   controls_.exitItem = file->addAction(QStringLiteral("&Exit"));
   controls_.exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  connect(controls_.exitItem, &QAction::triggered, this, &MainWindow::FileExit_Click);
+  connect(controls_.exitItem, &QAction::triggered, this, &MainWindow::exitItem_Click);
   for (QObject* box :
-       {static_cast<QObject*>(controls_.stickCountBox), static_cast<QObject*>(controls_.pollingBox),
-        static_cast<QObject*>(controls_.stickChooser), static_cast<QObject*>(controls_.stickChooser->lineEdit())}) {
+       {static_cast<QObject*>(controls_.txtSticks), static_cast<QObject*>(controls_.txtPoll),
+        static_cast<QObject*>(controls_.cboStick), static_cast<QObject*>(controls_.cboStick->lineEdit())}) {
     box->installEventFilter(this);
   }
 
@@ -254,7 +254,7 @@ void MainWindow::BuildMenus() {
   controls_.fsMaximizedItem = checkItem("FS &maximized");
   controls_.writeMcpOffsetsItem = checkItem("&Write MCP offsets");
   controls_.trackingItem = checkItem("Flight Tracking Enabled");
-  connect(controls_.trackingItem, &QAction::triggered, this, &MainWindow::SettingsTracking_Click);
+  connect(controls_.trackingItem, &QAction::triggered, this, &MainWindow::trackingItem_Click);
   for (QAction* mirrorOnly : {controls_.automaticTqItem, controls_.aircraftSoundItem, controls_.writeMcpOffsetsItem}) {
     mirrorOnly->setEnabled(false);
   }
@@ -265,9 +265,9 @@ void MainWindow::BuildMenus() {
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   controls_.manualItem = help->addAction(QStringLiteral("&Manual"));
-  connect(controls_.manualItem, &QAction::triggered, this, &MainWindow::HelpManual_Click);
+  connect(controls_.manualItem, &QAction::triggered, this, &MainWindow::manualItem_Click);
   controls_.aboutItem = help->addAction(QStringLiteral("&About"));
-  connect(controls_.aboutItem, &QAction::triggered, this, &MainWindow::HelpAbout_Click);
+  connect(controls_.aboutItem, &QAction::triggered, this, &MainWindow::aboutItem_Click);
   controls_.checklistItem = help->addAction(QStringLiteral("&Show checklist"));
   controls_.checklistItem->setEnabled(false);
 
@@ -276,8 +276,8 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ShowSettings(const ShownSettings& settings) {
-  controls_.stickCountBox->setText(QString::number(settings.Joysticks));
-  controls_.pollingBox->setText(QString::number(settings.Polling));
+  controls_.txtSticks->setText(QString::number(settings.Joysticks));
+  controls_.txtPoll->setText(QString::number(settings.Polling));
   controls_.aircraftSoundItem->setChecked(settings.SoundOn);
   controls_.automaticTqItem->setChecked(settings.AutoTQ);
   controls_.fsOnTopItem->setChecked(settings.FSOnTop);
@@ -287,14 +287,14 @@ void MainWindow::ShowSettings(const ShownSettings& settings) {
   ShowTrackingState(settings.Tracking);
   // The chooser offers the file's count (at most 8); a count below 1 leaves it
   // empty, and an empty chooser is a settings error.
-  fillStickChooser(*controls_.stickChooser, settings.Joysticks);
+  fillStickChooser(*controls_.cboStick, settings.Joysticks);
 }
 
 MainWindow::ShownSettings MainWindow::CurrentSettings() const {
   ShownSettings settings;
-  settings.Joysticks = boxNumber(controls_.stickCountBox);
-  settings.JoysticksOn = controls_.joysticksCheck->isChecked() ? 1 : 0;
-  settings.Polling = boxNumber(controls_.pollingBox);
+  settings.Joysticks = boxNumber(controls_.txtSticks);
+  settings.JoysticksOn = controls_.chkStick->isChecked() ? 1 : 0;
+  settings.Polling = boxNumber(controls_.txtPoll);
   settings.SoundOn = controls_.aircraftSoundItem->isChecked();
   settings.AutoTQ = controls_.automaticTqItem->isChecked();
   settings.FSOnTop = controls_.fsOnTopItem->isChecked();
@@ -304,11 +304,11 @@ MainWindow::ShownSettings MainWindow::CurrentSettings() const {
   return settings;
 }
 
-void MainWindow::PressExit() { controls_.exitButton->click(); }
+void MainWindow::PressExit() { controls_.cmdExit4->click(); }
 
-void MainWindow::StartTickTimer() { controls_.tickTimer->start(); }
+void MainWindow::StartTickTimer() { controls_.tmrTicks->start(); }
 
-void MainWindow::StartTrackingTimer() { controls_.trackTimer->start(); }
+void MainWindow::StartTrackingTimer() { controls_.tmrTrack->start(); }
 
 void MainWindow::cmdExit4_Click() { emit exitPressed(); }
 
@@ -324,8 +324,8 @@ void MainWindow::SetCaption(const std::string& caption) {
 
 void MainWindow::SetTrackingPageAddress(std::string address) {
   trackingPageAddress_ = std::move(address);
-  controls_.logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
-                             QString::fromStdString(trackingPageAddress_));
+  controls_.Image1->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
+                               QString::fromStdString(trackingPageAddress_));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -367,19 +367,19 @@ std::string MainWindow::PanelText(int id) const {
 void MainWindow::PublishState() const { DumpWindowState({Caption(), PanelText(1), PanelText(2)}); }
 
 void MainWindow::SetTabs() {
-  setTabOrder(controls_.joysticksCheck, controls_.stickCountBox);
-  setTabOrder(controls_.stickCountBox, controls_.pollingBox);
-  setTabOrder(controls_.pollingBox, controls_.stickSetupButton);
-  setTabOrder(controls_.stickSetupButton, controls_.stickChooser);
+  setTabOrder(controls_.chkStick, controls_.txtSticks);
+  setTabOrder(controls_.txtSticks, controls_.txtPoll);
+  setTabOrder(controls_.txtPoll, controls_.cmdStick);
+  setTabOrder(controls_.cmdStick, controls_.cboStick);
 }
 
 // ---- Event handlers -------------------------------------------------------
 
-void MainWindow::chkLog_Click() { base::LoggingEnabled = controls_.loggingCheck->isChecked() ? 1 : 0; }
+void MainWindow::chkLog_Click() { base::LoggingEnabled = controls_.chkLog->isChecked() ? 1 : 0; }
 
-void MainWindow::FileExit_Click() { PressExit(); }
+void MainWindow::exitItem_Click() { PressExit(); }
 
-void MainWindow::SettingsTracking_Click() {
+void MainWindow::trackingItem_Click() {
   const bool tracking = controls_.trackingItem->isChecked();
   ShowTrackingState(tracking);
   if (!tracking) {
@@ -389,12 +389,12 @@ void MainWindow::SettingsTracking_Click() {
 }
 
 void MainWindow::ShowTrackingState(bool tracking) {
-  controls_.trackingLabel->setText(tracking ? kTrackingEnabledText : kTrackingDisabledText);
+  controls_.Label22->setText(tracking ? kTrackingEnabledText : kTrackingDisabledText);
 }
 
-void MainWindow::HelpManual_Click() { platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm"); }
+void MainWindow::manualItem_Click() { platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm"); }
 
-void MainWindow::HelpAbout_Click() {
+void MainWindow::aboutItem_Click() {
   if (about_ == nullptr) about_ = new AboutWindow(this);
   about_->show();
   about_->raise();
@@ -403,10 +403,10 @@ void MainWindow::HelpAbout_Click() {
 void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
 
 void MainWindow::SetChkStickValue(bool on) {
-  if (controls_.joysticksCheck->isChecked() == on) {
+  if (controls_.chkStick->isChecked() == on) {
     chkStick_Click();
   } else {
-    controls_.joysticksCheck->setChecked(on);  // the change runs the handler
+    controls_.chkStick->setChecked(on);  // the change runs the handler
   }
 }
 
@@ -415,25 +415,25 @@ void MainWindow::chkStick_Click() { emit joysticksSwitched(); }
 // The chosen row's stick ("1" is stick 0); a typed text that names no row opens
 // nothing.
 void MainWindow::cmdStick_Click() {
-  const int row = controls_.stickChooser->findText(controls_.stickChooser->currentText().trimmed(), Qt::MatchExactly);
+  const int row = controls_.cboStick->findText(controls_.cboStick->currentText().trimmed(), Qt::MatchExactly);
   if (row >= 0) emit stickSetupChosen(row);
 }
 
 void MainWindow::tmrTicks_Timer() { emit tickTimerTicked(); }
 
 void MainWindow::txtSticks_Change() {
-  controls_.joysticksCheck->setChecked(false);
-  QLineEdit& box = *controls_.stickCountBox;
+  controls_.chkStick->setChecked(false);
+  QLineEdit& box = *controls_.txtSticks;
   const QString count = QString::fromStdString(stickCountText(box.text().toStdString()));
   if (count != box.text()) {
     const QSignalBlocker quiet(box);
     box.setText(count);
   }
-  fillStickChooser(*controls_.stickChooser, count.toInt());
+  fillStickChooser(*controls_.cboStick, count.toInt());
 }
 
 void MainWindow::txtPoll_Change() {
-  QLineEdit& box = *controls_.pollingBox;
+  QLineEdit& box = *controls_.txtPoll;
   const QString poll = QString::fromStdString(pollingTimeText(box.text().toStdString()));
   if (poll != box.text()) {
     const QSignalBlocker quiet(box);
@@ -443,20 +443,20 @@ void MainWindow::txtPoll_Change() {
 
 bool MainWindow::AircraftSoundChecked() const { return controls_.aircraftSoundItem->isChecked(); }
 bool MainWindow::TrackingChecked() const { return controls_.trackingItem->isChecked(); }
-void MainWindow::StopTrackingTimer() { controls_.trackTimer->stop(); }
+void MainWindow::StopTrackingTimer() { controls_.tmrTrack->stop(); }
 bool MainWindow::WriteMcpOffsetsChecked() const { return controls_.writeMcpOffsetsItem->isChecked(); }
 
-bool MainWindow::JoysticksChecked() const { return controls_.joysticksCheck->isChecked(); }
-void MainWindow::UncheckJoysticks() { controls_.joysticksCheck->setChecked(false); }
-std::int16_t MainWindow::StickCount() const { return boxNumber(controls_.stickCountBox); }
-std::uint32_t MainWindow::PollingMs() const { return static_cast<std::uint32_t>(boxNumber(controls_.pollingBox)); }
+bool MainWindow::JoysticksChecked() const { return controls_.chkStick->isChecked(); }
+void MainWindow::UncheckJoysticks() { controls_.chkStick->setChecked(false); }
+std::int16_t MainWindow::StickCount() const { return boxNumber(controls_.txtSticks); }
+std::uint32_t MainWindow::PollingMs() const { return static_cast<std::uint32_t>(boxNumber(controls_.txtPoll)); }
 
 void MainWindow::ShowDetectedStickCount(std::int16_t count) {
-  const QSignalBlocker quiet(controls_.stickCountBox);
-  controls_.stickCountBox->setText(QString::number(count));
-  fillStickChooser(*controls_.stickChooser, count);
+  const QSignalBlocker quiet(controls_.txtSticks);
+  controls_.txtSticks->setText(QString::number(count));
+  fillStickChooser(*controls_.cboStick, count);
 }
 
-void MainWindow::EnableStickSetup(bool enabled) { controls_.stickSetupButton->setEnabled(enabled); }
+void MainWindow::EnableStickSetup(bool enabled) { controls_.cmdStick->setEnabled(enabled); }
 
 }  // namespace veltrim::windows

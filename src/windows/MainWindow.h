@@ -60,18 +60,18 @@ class MainWindow final : public QMainWindow,
 
   // The window's controls, for the tests that work them as a user would.
   struct Controls {
-    QLabel* trackingLabel = nullptr;
-    QCheckBox* loggingCheck = nullptr;
-    ClickablePicture* logo = nullptr;
-    QPushButton* exitButton = nullptr;
-    QGroupBox* joystickFrame = nullptr;
-    QCheckBox* joysticksCheck = nullptr;
-    QLineEdit* stickCountBox = nullptr;
-    QLineEdit* pollingBox = nullptr;
-    QComboBox* stickChooser = nullptr;
-    QPushButton* stickSetupButton = nullptr;
-    QTimer* tickTimer = nullptr;
-    QTimer* trackTimer = nullptr;
+    QLabel* Label22 = nullptr;           // "Flight Tracking Enabled" / "... Disabled"
+    QCheckBox* chkLog = nullptr;         // "Enable Logging"
+    ClickablePicture* Image1 = nullptr;  // the logo
+    QPushButton* cmdExit4 = nullptr;     // "Exit"
+    QGroupBox* Frame2 = nullptr;         // the joystick controls
+    QCheckBox* chkStick = nullptr;       // the joystick switch
+    QLineEdit* txtSticks = nullptr;      // "How many sticks"
+    QLineEdit* txtPoll = nullptr;        // "Polling time (ms)"
+    QComboBox* cboStick = nullptr;       // the stick "Stick setup..." opens
+    QPushButton* cmdStick = nullptr;
+    QTimer* tmrTicks = nullptr;  // the poll-period measurement
+    QTimer* tmrTrack = nullptr;  // the tracking cycle
     QAction* saveAsTemplateItem = nullptr;
     QAction* exitItem = nullptr;
     QAction* automaticTqItem = nullptr;
@@ -107,13 +107,14 @@ class MainWindow final : public QMainWindow,
   // runs exactly once, for that value.
   void SetChkStickValue(bool on);
 
-  // Event handlers.
+  // Event handlers; each menu item has its own (File > Exit, Settings > Flight
+  // Tracking Enabled, Help > Manual, Help > About).
   void cmdExit4_Click();
   void chkLog_Click();
-  void FileExit_Click();
-  void SettingsTracking_Click();
-  void HelpManual_Click();
-  void HelpAbout_Click();
+  void exitItem_Click();
+  void trackingItem_Click();
+  void manualItem_Click();
+  void aboutItem_Click();
   void Image1_Click();
   void chkStick_Click();
   void cmdStick_Click();

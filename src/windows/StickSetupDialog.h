@@ -85,7 +85,7 @@ class StickSetupDialog final : public QDialog {
   bool DialogReady = false;
 
   // Controls.
-  QTabWidget* pageTabs = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
+  QTabWidget* SSTab1 = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdOK = nullptr;
 
@@ -112,8 +112,8 @@ class StickSetupDialog final : public QDialog {
   std::array<QRadioButton*, 4> optSwitches{};
   std::array<QCheckBox*, 4> OnOff{};
   std::array<QLineEdit*, 4> txtAccBtn{};
-  QLabel* activeHeader = nullptr;
-  QLabel* nameHeader = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label4 = nullptr;
   QLabel* lblType = nullptr;
   QLabel* lblAccBtn = nullptr;
   QComboBox* cboSwitches = nullptr;

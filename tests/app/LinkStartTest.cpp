@@ -110,7 +110,7 @@ TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
   EXPECT_EQ(aircraft.FlapIncrement, 2047);
   EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 20, 80, 0, 0}));
   EXPECT_NE(start->SimWindow, 0u);
-  EXPECT_TRUE(form->ControlsForTests().trackTimer->isActive());
+  EXPECT_TRUE(form->ControlsForTests().tmrTrack->isActive());
   EXPECT_EQ(TempFolder::read(folder.file("log.txt")), "ready start\r\n");
 }
 
@@ -149,9 +149,9 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
   for (const std::int16_t saved : {1, 0}) {
     ConnectedProgram link(*program, simulator("fsuipc", 2));
     start->JoysticksOnSetting = saved;
-    form->ControlsForTests().joysticksCheck->setChecked(saved == 0);
+    form->ControlsForTests().chkStick->setChecked(saved == 0);
     program->StartSimulatorLink();
-    EXPECT_EQ(form->ControlsForTests().joysticksCheck->isChecked(), saved != 0) << saved;
+    EXPECT_EQ(form->ControlsForTests().chkStick->isChecked(), saved != 0) << saved;
     program->SaveCFG();
     EXPECT_NE(TempFolder::read(folder.file("Veltrim.ini")).find("JoysticksOn=" + std::to_string(saved) + "\r\n"),
               std::string::npos)

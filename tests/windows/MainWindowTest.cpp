@@ -24,7 +24,7 @@ using test::TempFolder;
 using MainWindowTest = FrameFixture;
 
 TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
-  form->ControlsForTests().loggingCheck->setChecked(true);
+  form->ControlsForTests().chkLog->setChecked(true);
   form->SetStatusText(2, "FS Ready");
   form->SetStatusText(2, "   ");
   form->SetStatusText(2, "");
@@ -36,9 +36,9 @@ TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
 
 TEST_F(MainWindowTest, StatusTextsAreLoggedOnlyWhileLoggingIsOn) {
   form->SetStatusText(1, "before");
-  form->ControlsForTests().loggingCheck->setChecked(true);
+  form->ControlsForTests().chkLog->setChecked(true);
   form->SetStatusText(1, "during");
-  form->ControlsForTests().loggingCheck->setChecked(false);
+  form->ControlsForTests().chkLog->setChecked(false);
   form->SetStatusText(1, "after");
   EXPECT_EQ(form->PanelText(1), "after");
   EXPECT_EQ(TempFolder::read(base::LogFilePath()), "during\r\n");
@@ -49,14 +49,14 @@ TEST_F(MainWindowTest, TrackingSwitchSetsTheLabelAndZeroesThePanelsWhenOff) {
   form->SetStatusText(1, "Start ");
   form->SetStatusText(2, "FS Ready");
   form->ControlsForTests().trackingItem->trigger();
-  EXPECT_EQ(form->ControlsForTests().trackingLabel->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Enabled");
   EXPECT_EQ(form->PanelText(2), "FS Ready");
   form->ControlsForTests().trackingItem->trigger();
-  EXPECT_EQ(form->ControlsForTests().trackingLabel->text(), "Flight Tracking Disabled");
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Disabled");
   EXPECT_EQ(form->PanelText(1), "0");
   EXPECT_EQ(form->PanelText(2), "0");
   form->ControlsForTests().trackingItem->trigger();
-  EXPECT_EQ(form->ControlsForTests().trackingLabel->text(), "Flight Tracking Enabled");
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Enabled");
   EXPECT_EQ(form->PanelText(1), "0");
   EXPECT_EQ(form->PanelText(2), "0");
 }
@@ -71,13 +71,13 @@ TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
                         Case{"1.5", "1", 1}, Case{"00", "1", 1}, Case{"3", "3", 3}, Case{"9", "8", 8},
                         Case{"12", "8", 8}, Case{"123456789012345678901234567890", "8", 8}}) {
     SCOPED_TRACE(c.typed);
-    form->ControlsForTests().stickCountBox->setText("5");
-    form->ControlsForTests().joysticksCheck->setChecked(true);
-    form->ControlsForTests().stickCountBox->setText(c.typed);
-    EXPECT_EQ(form->ControlsForTests().stickCountBox->text(), c.shown);
-    EXPECT_EQ(form->ControlsForTests().stickChooser->count(), c.rows);
-    EXPECT_EQ(form->ControlsForTests().stickChooser->currentIndex(), 0);
-    EXPECT_FALSE(form->ControlsForTests().joysticksCheck->isChecked());
+    form->ControlsForTests().txtSticks->setText("5");
+    form->ControlsForTests().chkStick->setChecked(true);
+    form->ControlsForTests().txtSticks->setText(c.typed);
+    EXPECT_EQ(form->ControlsForTests().txtSticks->text(), c.shown);
+    EXPECT_EQ(form->ControlsForTests().cboStick->count(), c.rows);
+    EXPECT_EQ(form->ControlsForTests().cboStick->currentIndex(), 0);
+    EXPECT_FALSE(form->ControlsForTests().chkStick->isChecked());
   }
 }
 
@@ -88,16 +88,16 @@ TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
        {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"}, std::pair{"", "0"}, std::pair{"35", "35"},
         std::pair{"32767", "32767"}, std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
     SCOPED_TRACE(typed);
-    form->ControlsForTests().pollingBox->setText("7");
-    form->ControlsForTests().pollingBox->setText(typed);
-    EXPECT_EQ(form->ControlsForTests().pollingBox->text(), shown);
+    form->ControlsForTests().txtPoll->setText("7");
+    form->ControlsForTests().txtPoll->setText(typed);
+    EXPECT_EQ(form->ControlsForTests().txtPoll->text(), shown);
   }
 }
 
 TEST_F(MainWindowTest, EveryWayOutPressesExit) {
   int presses = 0;
-  QObject::disconnect(form->ControlsForTests().exitButton, &QPushButton::clicked, nullptr, nullptr);
-  QObject::connect(form->ControlsForTests().exitButton, &QPushButton::clicked, [&presses] { ++presses; });
+  QObject::disconnect(form->ControlsForTests().cmdExit4, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(form->ControlsForTests().cmdExit4, &QPushButton::clicked, [&presses] { ++presses; });
   form->ControlsForTests().exitItem->trigger();
   EXPECT_EQ(presses, 1);
   form->show();
@@ -109,17 +109,17 @@ TEST_F(MainWindowTest, EveryWayOutPressesExit) {
 
 // The text boxes would keep Ctrl+C for copying; it stays the Exit shortcut there too.
 TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
-  form->ControlsForTests().pollingBox->setText("25");
+  form->ControlsForTests().txtPoll->setText("25");
   // The test's own keyboard: Qt's default one does not survive the static
   // application object at exit.
   const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
   const auto shortcutOverride = [&keyboard](Qt::Key key) {
     return QKeyEvent(QEvent::ShortcutOverride, key, Qt::ControlModifier, 0, 0, 0, QString(), false, 1, &keyboard);
   };
-  for (QWidget* box : {static_cast<QWidget*>(form->ControlsForTests().stickCountBox),
-                       static_cast<QWidget*>(form->ControlsForTests().pollingBox),
-                       static_cast<QWidget*>(form->ControlsForTests().stickChooser),
-                       static_cast<QWidget*>(form->ControlsForTests().stickChooser->lineEdit())}) {
+  for (QWidget* box : {static_cast<QWidget*>(form->ControlsForTests().txtSticks),
+                       static_cast<QWidget*>(form->ControlsForTests().txtPoll),
+                       static_cast<QWidget*>(form->ControlsForTests().cboStick),
+                       static_cast<QWidget*>(form->ControlsForTests().cboStick->lineEdit())}) {
     SCOPED_TRACE(box->metaObject()->className());
     QKeyEvent copy = shortcutOverride(Qt::Key_C);
     copy.ignore();
@@ -144,11 +144,11 @@ TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingP
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_FALSE(about->isModal());
-  EXPECT_EQ(about->lblProduct->text(), "Veltrim 1");
-  EXPECT_EQ(about->lblVersion->text(), "Version 1.0.0");
-  EXPECT_EQ(about->lblComponent->text(), "Tracking Component");
-  EXPECT_EQ(about->lblNote->text(), "The component does not connect to Quillmar!");
-  about->cmdOK->click();
+  EXPECT_EQ(about->productLabel->text(), "Veltrim 1");
+  EXPECT_EQ(about->versionLabel->text(), "Version 1.0.0");
+  EXPECT_EQ(about->componentLabel->text(), "Tracking Component");
+  EXPECT_EQ(about->noteLabel->text(), "The component does not connect to Quillmar!");
+  about->okButton->click();
   EXPECT_FALSE(about->isVisible());
 }
 
@@ -168,14 +168,14 @@ TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
   test::ShellRecorder shell;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  EXPECT_EQ(form->ControlsForTests().logo->size(),
-            form->ControlsForTests().logo->pixmap().deviceIndependentSize().toSize());
-  const QRect picture = form->ControlsForTests().logo->geometry();
-  const QRect logging = form->ControlsForTests().loggingCheck->geometry();
+  EXPECT_EQ(form->ControlsForTests().Image1->size(),
+            form->ControlsForTests().Image1->pixmap().deviceIndependentSize().toSize());
+  const QRect picture = form->ControlsForTests().Image1->geometry();
+  const QRect logging = form->ControlsForTests().chkLog->geometry();
   for (const QPoint beside :
        {QPoint(picture.right() + 3, picture.center().y()), QPoint(logging.left() - 3, logging.center().y())}) {
     SCOPED_TRACE(beside.x());
-    EXPECT_NE(form->centralWidget()->childAt(beside), form->ControlsForTests().logo);
+    EXPECT_NE(form->centralWidget()->childAt(beside), form->ControlsForTests().Image1);
     clickClientAt(*form, beside);
   }
   EXPECT_TRUE(shell.targets.empty());
@@ -187,13 +187,13 @@ TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
   ASSERT_TRUE(runInit());
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  const QRect before = form->ControlsForTests().loggingCheck->geometry();
+  const QRect before = form->ControlsForTests().chkLog->geometry();
   for (int i = 0; i < 2; ++i) {
     form->ControlsForTests().trackingItem->trigger();
     QCoreApplication::processEvents();  // the layout follows the new text
-    SCOPED_TRACE(form->ControlsForTests().trackingLabel->text().toStdString());
-    EXPECT_EQ(form->ControlsForTests().loggingCheck->geometry(), before);
-    EXPECT_TRUE(form->centralWidget()->rect().contains(form->ControlsForTests().trackingLabel->geometry()));
+    SCOPED_TRACE(form->ControlsForTests().Label22->text().toStdString());
+    EXPECT_EQ(form->ControlsForTests().chkLog->geometry(), before);
+    EXPECT_TRUE(form->centralWidget()->rect().contains(form->ControlsForTests().Label22->geometry()));
   }
 }
 
