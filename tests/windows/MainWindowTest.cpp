@@ -161,6 +161,14 @@ void clickClientAt(MainWindow& window, QPoint point) {
   QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, point));
 }
 
+// The logo's tip names the page it opens, the one the settings give.
+TEST_F(MainWindowTest, TheLogosTipNamesThePageOfTheSettings) {
+  writeSettings(std::string(kValidSettings) + "Page=http://tracking.example.net/map\r\n");
+  ASSERT_TRUE(runInit());
+  EXPECT_TRUE(form->ControlsForTests().Image1->toolTip().endsWith(QStringLiteral(": http://tracking.example.net/map")))
+      << form->ControlsForTests().Image1->toolTip().toStdString();
+}
+
 // The logo's label used to stretch over the black between the picture and the
 // logging box: a click there opened the tracking page.
 TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
