@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -119,7 +121,12 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
     NoEvents events;
     windows::StickPollTimers timers;
     test::ManualClock clock;
-    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers}, cockpit, test::kShippedFilesDir);
+    const auto missingFile = [](const platform::FatalFailure& failure) {
+      std::fprintf(stderr, "%s\n", failure.message ? failure.message->text.c_str() : failure.statusText.c_str());
+      std::abort();
+    };
+    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers, missingFile}, cockpit,
+                                  test::kShippedFilesDir);
     std::int16_t count = joystick::kMaxSticks;
     if (!input.InitJoystick(count) || count != joystick::kMaxSticks || !input.StartAllSticks(count, 10)) {
       state.SkipWithError("the eight virtual sticks could not be set up");

@@ -1,11 +1,7 @@
 #include "app/Application.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -28,40 +24,76 @@ constexpr std::int32_t kOffsetEngineCount = 0x0AEC;
 constexpr std::int32_t kOffsetNotReady = 0x3364;
 constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
+windows::MainWindow::ShownSettings shownOnWindow(const ProgramSettings& settings) {
+  return {settings.Joysticks, settings.JoysticksOn, settings.Polling,         settings.SoundOn, settings.AutoTQ,
+          settings.FSOnTop,   settings.FSMax,       settings.WriteMcpOffsets, settings.Tracking};
+}
+
+// What Exit saves: the window's controls and the sound device.
+ProgramSettings savedFrom(const windows::MainWindow::ShownSettings& shown, std::int16_t soundDevice) {
+  ProgramSettings settings;
+  settings.Joysticks = shown.Joysticks;
+  settings.JoysticksOn = shown.JoysticksOn;
+  settings.Polling = shown.Polling;
+  settings.SoundOn = shown.SoundOn;
+  settings.IDSoundDevice = soundDevice;
+  settings.AutoTQ = shown.AutoTQ;
+  settings.FSOnTop = shown.FSOnTop;
+  settings.FSMax = shown.FSMax;
+  settings.WriteMcpOffsets = shown.WriteMcpOffsets;
+  settings.Tracking = shown.Tracking;
+  return settings;
+}
+
 }  // namespace
 
-Application::Application()
-    : stickDialogs_(window_),
+Application::Application(FatalEnd& fatal)
+    : fatal_(fatal),
+      stickDialogs_(window_, fatal.Handler()),
       objects_(
-          window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
-  window_.SetExitHandler([this] { cmdExit4_Click(); });
-  window_.SetJoystickInput(&objects_.sticks);
-  window_.SetStickSetupOpener([this](joystick::Stick& stick) {
-    if (const joystick::AssignmentLists* lists = objects_.sticks.Lists()) {
-      stickDialogs_.Open(stick, objects_.sticks.CockpitFolder(), *lists);
-    }
-  });
+          window_,
+          [this](const std::string& statusText) {
+            fatal_.End({std::nullopt, statusText});
+          },
+          window_, fatal.Handler()),
+      joystickSwitch_(objects_.sticks, window_) {
+  // The link's entry in the per-user atom table would outlive the process.
+  fatal_.Attach(window_, [this] { objects_.link.CloseSimulator(); });
+  ConnectWindow();
   objects_.sticks.SetDropListener([this] { stickDialogs_.DropAll(); });
-  QObject::connect(window_.tmrTrack, &QTimer::timeout, [this] { objects_.tracking.tmrTrack_Timer(); });
   exitRequest_ = std::make_unique<ExitRequest>();
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, &window_, [this] { OnExitRequest(); });
+}
+
+void Application::ConnectWindow() {
+  using windows::MainWindow;
+  QObject::connect(&window_, &MainWindow::exitPressed, [this] { cmdExit4_Click(); });
+  QObject::connect(&window_, &MainWindow::joysticksSwitched, [this] { joystickSwitch_.chkStick_Click(); });
+  QObject::connect(&window_, &MainWindow::stickSetupChosen, [this](int stickNumber) { OpenStickSetup(stickNumber); });
+  QObject::connect(&window_, &MainWindow::tickTimerTicked,
+                   [this] { objects_.sticks.tmrTicks_Timer(platform::clock().tickCount(), window_.PollingMs()); });
+  QObject::connect(&window_, &MainWindow::trackingTimerTicked, [this] { objects_.tracking.tmrTrack_Timer(); });
+}
+
+// A stick that is not set up (its set-up stopped at an unreadable stick file)
+// opens nothing.
+void Application::OpenStickSetup(int stickNumber) {
+  joystick::Stick* stick = objects_.sticks.StickForms(stickNumber);
+  const joystick::AssignmentLists* lists = objects_.sticks.Lists();
+  if (stick != nullptr && lists != nullptr) stickDialogs_.Open(*stick, objects_.sticks.CockpitFolder(), *lists);
 }
 
 // The orderly Exit, once the settings are loaded. Earlier (a box of the start-up
 // runs events) or while a fatal failure is reported, Exit would save half-loaded
 // settings over the file: the program ends at once instead, saving nothing.
 void Application::OnExitRequest() {
-  if (!settingsLoaded_ || endingFatally_) platform::endProgram(1);
-  window_.exitButton->click();
+  if (!settingsLoaded_ || fatal_.Ending()) fatal_.End({});
+  window_.PressExit();
 }
 
-void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) {
-  endingFatally_ = true;
-  platform::showMessage(message);
-  platform::endProgram(1);
-}
+void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) { fatal_.End({message, ""}); }
 
-Application::~Application() = default;
+Application::~Application() { fatal_.Detach(); }
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -77,11 +109,12 @@ void Application::Form_Load() {
   window_.activateWindow();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QCoreApplication::processEvents();
+  if (ended_) return;  // Exit came meanwhile
 
   window_.SetStatusText(1, "Init IPC");
   auto& link = objects_.link;
   if (!link.ConnectSimulator()) {
-    window_.exitButton->click();
+    window_.PressExit();
     return;
   }
   window_.SetCaption(std::string(VELTRIM_PRODUCT_NAME " ") + std::to_string(VELTRIM_VERSION_MAJOR) + "." +
@@ -90,9 +123,10 @@ void Application::Form_Load() {
   window_.SetStatusText(1, "Start ");
   StartSimulatorLink();
   QApplication::restoreOverrideCursor();
+  if (ended_) return;  // Exit from inside the wait for the simulator
 
   objects_.sticks.PollTickCount = 0;
-  window_.tmrTicks->start();  // measures the poll period
+  window_.StartTickTimer();  // measures the poll period
 }
 
 void Application::StartSimulatorLink() {
@@ -128,6 +162,7 @@ void Application::StartSimulatorLink() {
     aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
+    if (ended_) return;
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
@@ -139,6 +174,7 @@ void Application::StartSimulatorLink() {
     } else {
       window_.SetStatusText(2, "Waiting for Flight Simulator...");
       WaitForSimulatorReady();
+      if (ended_) return;
       objects_.ReadSimulatorState(window_.AircraftSoundChecked());
       window_.SetStatusText(2, "FS Ready");
     }
@@ -147,7 +183,7 @@ void Application::StartSimulatorLink() {
     aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
   }
 
-  window_.tmrTrack->start();  // whatever the tracking check: each tick looks at it
+  window_.StartTrackingTimer();  // whatever the tracking check: each tick looks at it
   values.EnginePan = state::EnginePanFor(aircraft.EngineCount);
   base::WriteLog("ready start");
 }
@@ -167,7 +203,7 @@ std::int16_t Application::KnownSimulatorNumber() {
 }
 
 // Looks every 500 ms whether the simulator still reports "not ready"; window
-// events run between looks, so Exit works from inside the wait.
+// events run between looks, so Exit works from inside the wait (and ends it).
 void Application::WaitForSimulatorReady() {
   auto& link = objects_.link;
   for (;;) {
@@ -175,30 +211,23 @@ void Application::WaitForSimulatorReady() {
     link.ReadOffsetBytes(kOffsetNotReady, 1);
     const std::uint8_t notReady = link.SharedReadBuffer[1];
     QCoreApplication::processEvents();
-    if (notReady == 0) return;
+    if (notReady == 0 || ended_) return;
   }
-}
-
-void Application::EndOnLinkFailure(const std::string& statusText) {
-  endingFatally_ = true;
-  if (!statusText.empty()) {
-    window_.SetStatusText(1, statusText);
-    // The window goes with the program: the log and the terminal keep the reason.
-    base::WriteLog(statusText);
-    std::fprintf(stderr, "%s: %s\n", VELTRIM_PRODUCT_NAME, statusText.c_str());
-  }
-  platform::endProgram(1);
 }
 
 // ---- Shutdown -------------------------------------------------------------
 
 void Application::cmdExit4_Click() {
+  if (ended_) return;
   SaveCFG();
   objects_.Release();
   window_.SetStatusText(1, "Veltrim close");
   window_.Unload();
   base::WriteLog("Quit");
-  platform::endProgram(0);
+  // No further event runs: the event loop returns, and so does a start-up still
+  // waiting for the simulator; the owner's teardown lets go of the rest.
+  ended_ = true;
+  QCoreApplication::exit(0);
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -210,14 +239,14 @@ void Application::Init() {
     values.StartSoundParams = {};
     values.CockpitName = "Default";
     values.CockpitFolder = base::ProgramFolder() + "/Cockpits/" + values.CockpitName + "/";
-    const windows::ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
+    const ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
     values.JoysticksOnSetting = settings.JoysticksOn;
     values.SoundDeviceId = settings.IDSoundDevice;
-    window_.ShowSettings(settings);
+    window_.ShowSettings(shownOnWindow(settings));
     window_.SetTrackingPageAddress(settings.TrackingPage);
     objects_.tracking.SetServer(settings.TrackingServer);
     ChooseCockpitFolder();
-    platform::RequireFile(values.CockpitFolder + "sound.cfg");
+    platform::RequireFile(values.CockpitFolder + "sound.cfg", fatal_.Handler());
     sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);
   } catch (const std::exception&) {
     EndAfterFatalMessage({"Initialization error", "", platform::MessageIcon::Critical});
@@ -241,9 +270,7 @@ void Application::ChooseCockpitFolder() {
 
 void Application::SaveCFG() {
   window_.SetStatusText(1, "Save configuration");
-  windows::ProgramSettings settings = window_.CurrentSettings();
-  settings.IDSoundDevice = objects_.start.SoundDeviceId;
-  WriteSettingsFile(SettingsFilePath(), settings);
+  WriteSettingsFile(SettingsFilePath(), savedFrom(window_.CurrentSettings(), objects_.start.SoundDeviceId));
 }
 
 }  // namespace veltrim::app

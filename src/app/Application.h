@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/ExitRequest.h"
+#include "app/FatalEnd.h"
 #include "app/ProgramObjects.h"
+#include "joystick/JoystickSwitch.h"
 #include "platform/MessageBoxService.h"
 #include "windows/MainWindow.h"
 #include "windows/StickDialogs.h"
@@ -15,7 +17,9 @@ namespace veltrim::app {
 
 class Application {
  public:
-  Application();
+  // fatal: the program's one end of a fatal failure; the application gives it the
+  // window's status panel and the link to let go of.
+  explicit Application(FatalEnd& fatal);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -25,8 +29,12 @@ class Application {
   void Form_Load();
   // Everything between the open link and "ready start".
   void StartSimulatorLink();
-  // The normal end: save, close and release, unload, "Quit", end.
+  // The normal end: save, close and release, unload, "Quit"; then the event loop
+  // returns (a start-up that is still running stops where it is), and the
+  // owner's teardown lets go of the rest.
   void cmdExit4_Click();
+  // Exit has run: the program is ending.
+  bool Ended() const { return ended_; }
 
   // Settings.
   void Init();
@@ -37,24 +45,25 @@ class Application {
   windows::StickDialogs& stickDialogs() { return stickDialogs_; }
 
  private:
+  void ConnectWindow();
+  void OpenStickSetup(int stickNumber);
   void ChooseCockpitFolder();
   // An Exit request of the system (a signal).
   void OnExitRequest();
-  // The message of a failure the program cannot go on from, then its end.
+  // The start-up's own fatal failures: a box that says why, then the end.
   [[noreturn]] void EndAfterFatalMessage(const platform::MessageBoxRequest& message);
   void WaitForSimulatorReady();
   std::int16_t KnownSimulatorNumber();
-  // A link failure the program cannot go on from: panel 1, the log and standard
-  // error say why, then the program ends.
-  [[noreturn]] void EndOnLinkFailure(const std::string& statusText);
 
+  FatalEnd& fatal_;
   windows::MainWindow window_;
   // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
   windows::StickDialogs stickDialogs_;
   ProgramObjects objects_;
+  joystick::JoystickSwitch joystickSwitch_;  // the window's joystick switch over the sticks
   std::unique_ptr<ExitRequest> exitRequest_;
   bool settingsLoaded_ = false;  // Init came through: Exit may save them
-  bool endingFatally_ = false;   // a fatal failure is being reported: nothing may be saved
+  bool ended_ = false;           // Exit has run
 };
 
 }  // namespace veltrim::app

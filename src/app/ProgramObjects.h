@@ -13,6 +13,7 @@
 #include "controls/ControlFunctions.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
+#include "platform/FatalFailure.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -41,7 +42,13 @@ struct ProgramObjects {
  public:
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
-  // and the timer of the tracking cycle (the main window).
+  // and the timer of the tracking cycle (the main window); onFatalFailure: what
+  // ends the program after the other fatal failures (a stick file or an
+  // assignment list gone).
+  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
+                 tracking::TrackingWindow& trackingWindow, platform::FatalHandler onFatalFailure);
+  // Without a handler of their own, the other fatal failures show their box and
+  // then end as a link failure does.
   ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
                  tracking::TrackingWindow& trackingWindow);
   // Without a window (tests of the other parts): the tracking cycle's ticks do

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Application.h"
+#include "app/FatalEnd.h"
 
 namespace veltrim::app {
 
@@ -16,8 +17,33 @@ inline constexpr std::array<const char*, 9> kSystemComponents = {
     "libSDL2_mixer-2.0.so.0", "libstdc++.so.6", "libQt6Core.so.6",  "libcurl.so.4", "libQt6Widgets.so.6",
     "libQt6Gui.so.6",         "libX11.so.6",    "libSDL2-2.0.so.0", "libXtst.so.6"};
 
+// This instance's hold on the single-instance lock; given up, its lock file
+// removed, when the program ends the orderly way (a fatal end leaves the file,
+// whose lock the system drops with the process).
+class SingleInstance {
+ public:
+  SingleInstance() = default;
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  // False when another instance holds the lock; throws std::runtime_error when
+  // the lock file cannot be used at all.
+  bool Acquire();
+
+ private:
+  bool held_ = false;
+};
+
+// The running program. The lock comes first so that it goes last, after the
+// application's teardown.
+struct RunningProgram {
+  SingleInstance instance;
+  std::unique_ptr<Application> application;
+};
+
 // Runs the start-up up to the loaded main window; a failed check ends the program
-// after its message. The running program lives as long as what is returned.
-std::unique_ptr<Application> Main();
+// through fatal. The running program lives as long as what is returned.
+std::unique_ptr<RunningProgram> Main(FatalEnd& fatal);
 
 }  // namespace veltrim::app

@@ -4,7 +4,6 @@
 
 #include "app/SettingsStore.h"
 #include "base/ProgramFolder.h"
-#include "windows/MainWindow.h"
 
 namespace veltrim::app {
 namespace {
@@ -19,14 +18,14 @@ bool isWebAddress(const std::string& text) { return text.rfind("http://", 0) == 
 
 std::string SettingsFilePath() { return base::ProgramFolder() + "/Veltrim.ini"; }
 
-windows::ProgramSettings ReadSettingsFile(const std::string& file) {
+ProgramSettings ReadSettingsFile(const std::string& file) {
   const SettingsStore store;
   const auto read = [&](const char* section, const char* key) {
     IniValue value;
     store.ReadIniValue(section, key, file, value);
     return value;
   };
-  windows::ProgramSettings settings;
+  ProgramSettings settings;
   settings.Joysticks = IniToInteger(read("Veltrim", "Joysticks"));
   settings.JoysticksOn = IniToInteger(read("Veltrim", "JoysticksOn"));
   settings.Polling = IniToInteger(read("Veltrim", "Polling"));
@@ -44,12 +43,12 @@ windows::ProgramSettings ReadSettingsFile(const std::string& file) {
   if (!server) throw std::runtime_error("\"Host\" is no host name or address with an optional port: " + host);
   settings.TrackingServer = *server;
   settings.TrackingPage = store.ReadIniText("Server", "Page", file);
-  if (settings.TrackingPage.empty()) settings.TrackingPage = windows::kTrackingPageAddress;
+  if (settings.TrackingPage.empty()) settings.TrackingPage = kTrackingPageAddress;
   if (!isWebAddress(settings.TrackingPage)) throw std::runtime_error("\"Page\" is no web address");
   return settings;
 }
 
-void WriteSettingsFile(const std::string& file, const windows::ProgramSettings& settings) {
+void WriteSettingsFile(const std::string& file, const ProgramSettings& settings) {
   const SettingsStore store;
   store.WriteIniValue("Veltrim", "Joysticks", settings.Joysticks, file);
   store.WriteIniValue("Veltrim", "JoysticksOn", settings.JoysticksOn, file);

@@ -139,9 +139,9 @@ CommentRecords CommentRuleOf(const std::string& name) {
 
 namespace {
 
-AssignmentList requiredList(const std::string& programFolder, const char* name) {
+AssignmentList requiredList(const std::string& programFolder, const char* name, const platform::FatalHandler& fatal) {
   const std::string path = AssignmentListPath(programFolder, name);
-  platform::RequireFile(path);
+  platform::RequireFile(path, fatal);
   AssignmentList list = ReadAssignmentList(path, CommentRuleOf(name));
   for (const std::string& problem : list.problems) base::WriteLog(path + ": " + problem);
   return list;
@@ -149,12 +149,12 @@ AssignmentList requiredList(const std::string& programFolder, const char* name) 
 
 }  // namespace
 
-AssignmentLists ReadAssignmentLists(const std::string& programFolder) {
+AssignmentLists ReadAssignmentLists(const std::string& programFolder, const platform::FatalHandler& fatal) {
   AssignmentLists lists;
-  lists.analog = requiredList(programFolder, kAnalogListFile);
-  lists.switches = requiredList(programFolder, kSwitchListFile);
-  lists.buttons = requiredList(programFolder, kButtonListFile);
-  lists.encoders = requiredList(programFolder, kEncoderListFile);
+  lists.analog = requiredList(programFolder, kAnalogListFile, fatal);
+  lists.switches = requiredList(programFolder, kSwitchListFile, fatal);
+  lists.buttons = requiredList(programFolder, kButtonListFile, fatal);
+  lists.encoders = requiredList(programFolder, kEncoderListFile, fatal);
   return lists;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FatalFailure.h"
+
 namespace veltrim::joystick {
 
 inline constexpr const char* kAnalogListFile = "anasort.txt";
@@ -57,9 +59,8 @@ struct AssignmentLists {
 };
 
 // Reads the four list files of the program folder's "text" folder in that order.
-// A missing one ends the program after its message (its path and " not found",
-// titled "File error"); a record a list cannot offer is left out, and the log says
-// which.
-AssignmentLists ReadAssignmentLists(const std::string& programFolder);
+// A missing one ends the program through fatal (its path and " not found", titled
+// "File error"); a record a list cannot offer is left out, and the log says which.
+AssignmentLists ReadAssignmentLists(const std::string& programFolder, const platform::FatalHandler& fatal);
 
 }  // namespace veltrim::joystick

@@ -18,13 +18,7 @@
 namespace veltrim::platform {
 namespace {
 
-constexpr int kFatalExitCode = 1;
 constexpr const char* kProgramTitle = VELTRIM_PRODUCT_NAME;
-
-[[noreturn]] void endAfterMessage(MessageBoxRequest request) {
-  showMessage(std::move(request));
-  endProgram(kFatalExitCode);
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -60,9 +54,10 @@ bool readQuotedField(const std::string& path, std::string& field) {
   return true;
 }
 
-[[noreturn]] void reportNoAccess(const std::string& step, const std::string& folder) {
-  endAfterMessage({"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "", MessageIcon::None,
-                   MessageButtons::Ok});
+[[noreturn]] void reportNoAccess(const std::string& step, const std::string& folder, const FatalHandler& fatal) {
+  EndFatally(fatal, {MessageBoxRequest{"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "",
+                                       MessageIcon::None, MessageButtons::Ok},
+                     ""});
 }
 
 // The folder of the first loaded object whose file name starts with prefix.
@@ -88,23 +83,24 @@ std::string folderOfLoadedLibrary(const char* prefix) {
 
 }  // namespace
 
-void RequireFile(const std::string& path) {
+void RequireFile(const std::string& path, const FatalHandler& fatal) {
   std::error_code error;
   if (std::filesystem::exists(path, error)) return;
-  endAfterMessage({path + " not found", "File error", MessageIcon::Exclamation, MessageButtons::Ok});
+  EndFatally(fatal,
+             {MessageBoxRequest{path + " not found", "File error", MessageIcon::Exclamation, MessageButtons::Ok}, ""});
 }
 
-void CheckFileAccess(const std::string& folder) {
+void CheckFileAccess(const std::string& folder, const FatalHandler& fatal) {
   const std::string path = folder + "/test.txt";
   // unlink, unlike remove, never takes away a folder that happens to bear the name.
   if (!writeQuotedField(path, "test")) {
     unlink(path.c_str());
-    reportNoAccess(" write to ", folder);
+    reportNoAccess(" write to ", folder, fatal);
   }
   std::string field;
   const bool readBack = readQuotedField(path, field) && field == "test";
   const bool deleted = unlink(path.c_str()) == 0;
-  if (!readBack || !deleted) reportNoAccess(" read from ", folder);
+  if (!readBack || !deleted) reportNoAccess(" read from ", folder, fatal);
 }
 
 std::string GetSystemFolder() {

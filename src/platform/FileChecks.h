@@ -4,17 +4,20 @@
 // libraries and regional settings.
 #include <string>
 
+#include "platform/FatalFailure.h"
+
 namespace veltrim::platform {
 
 // When nothing (no file and no folder) exists at path: message box path +
-// " not found" (exclamation icon, title "File error"), then the program ends.
-void RequireFile(const std::string& path);
+// " not found" (exclamation icon, title "File error") through fatal, which ends
+// the program.
+void RequireFile(const std::string& path, const FatalHandler& fatal);
 
 // Write test of folder: writes folder + "/test.txt" holding the quoted field
 // "test", reads the field back and deletes the file. On a failure a message box
 // "Couldn't  write to <folder>" or "Couldn't  read from <folder>" with the line
-// "Check your file permissions", then the program ends.
-void CheckFileAccess(const std::string& folder);
+// "Check your file permissions", through fatal, which ends the program.
+void CheckFileAccess(const std::string& folder, const FatalHandler& fatal);
 
 // The folder of the system's shared libraries that the program loads (where the
 // C++ runtime came from), without a trailing "/"; VELTRIM_SYSTEM_FOLDER, when

@@ -1,15 +1,15 @@
 #pragma once
-// The one way the program ends at once (after a fatal message, or at the end of
-// Exit): no further events run.
-#include <functional>
+// How the program ends at once after a fatal failure: no further events run and
+// nothing is torn down (the application's fatal end lets go first of what would
+// outlive the process).
 
 namespace veltrim::platform {
 
 class ProgramEnd {
  public:
   virtual ~ProgramEnd() = default;
-  // Runs the registered clean-ups (newest first) and ends the process. Test
-  // doubles throw instead, so this only returns by an exception.
+  // Ends the process. Test doubles throw instead, so this only returns by an
+  // exception.
   [[noreturn]] virtual void endNow(int exitCode) = 0;
 };
 

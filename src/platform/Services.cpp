@@ -1,7 +1,5 @@
 #include "platform/Services.h"
 
-#include <map>
-
 #include "platform/AresNameResolver.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/LinuxIcmpProbe.h"
@@ -33,11 +31,6 @@ Slot<GameControllers> controllersSlot;
 Slot<IcmpProbe> icmpSlot;
 Slot<HttpClient> httpSlot;
 Slot<NameResolver> resolverSlot;
-
-std::map<int, std::function<void()>>& endCleanups() {
-  static std::map<int, std::function<void()>> cleanups;
-  return cleanups;
-}
 
 }  // namespace
 
@@ -118,24 +111,5 @@ void setGameControllers(GameControllers* replacement) { controllersSlot.replacem
 void setIcmpProbe(IcmpProbe* replacement) { icmpSlot.replacement = replacement; }
 void setHttpClient(HttpClient* replacement) { httpSlot.replacement = replacement; }
 void setNameResolver(NameResolver* replacement) { resolverSlot.replacement = replacement; }
-
-int registerEndCleanup(std::function<void()> cleanup) {
-  static int nextId = 1;
-  const int id = nextId++;
-  endCleanups().emplace(id, std::move(cleanup));
-  return id;
-}
-
-void unregisterEndCleanup(int id) { endCleanups().erase(id); }
-
-void runEndCleanups() {
-  auto& cleanups = endCleanups();
-  while (!cleanups.empty()) {
-    auto newest = std::prev(cleanups.end());
-    auto cleanup = std::move(newest->second);
-    cleanups.erase(newest);
-    cleanup();
-  }
-}
 
 }  // namespace veltrim::platform

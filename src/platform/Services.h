@@ -2,7 +2,6 @@
 // Where the program finds its platform services. Each slot starts with the real
 // layer; tests put their doubles in with ScopedService.
 #include <cstdlib>
-#include <functional>
 #include <utility>
 
 #include "platform/AudioService.h"
@@ -30,12 +29,6 @@ GameControllers& gameControllers();
 IcmpProbe& icmpProbe();
 HttpClient& httpClient();
 NameResolver& nameResolver();
-
-// Clean-ups that must run even when the program ends at once (shared memory the
-// link created, for example). The returned id removes it again.
-int registerEndCleanup(std::function<void()> cleanup);
-void unregisterEndCleanup(int id);
-void runEndCleanups();
 
 // Replacing services (tests). nullptr restores the real one.
 void setIpcSystem(IpcSystem* replacement);

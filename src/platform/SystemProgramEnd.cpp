@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Services.h"
-
 namespace veltrim::platform {
 
 void SystemProgramEnd::endNow(int exitCode) {
-  runEndCleanups();
   std::fflush(nullptr);
   std::_Exit(exitCode);
 }

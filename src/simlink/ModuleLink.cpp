@@ -176,8 +176,6 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
     return Result(IPC_VIEW);
   }
   m_pNext = m_pView;
-  // A fatal end elsewhere must not leave the shared memory behind.
-  endCleanupId_ = platform::registerEndCleanup([this] { IpcClose(); });
 
   for (int pass = 0; pass < kHandshakePasses && (FSUIPC_Version == 0 || FSUIPC_FS_Version == 0); ++pass) {
     LinkResult step = IpcQueueRead(kModuleVersionOffset, 4, &FSUIPC_Version);
@@ -224,10 +222,6 @@ void ModuleLink::IpcClose() {
   if (m_hMap != 0) {
     ipc.closeMapping(m_hMap);
     m_hMap = 0;
-  }
-  if (endCleanupId_ != 0) {
-    platform::unregisterEndCleanup(endCleanupId_);
-    endCleanupId_ = 0;
   }
 }
 

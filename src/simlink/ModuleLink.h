@@ -136,7 +136,6 @@ class ModuleLink {
   std::uint8_t* m_pNext = nullptr;
   bool foundThroughWideClient_ = false;
   std::vector<PendingRead> pendingReads_;
-  int endCleanupId_ = 0;
   FatalFailureHandler onFatalFailure_;
 
   std::string moduleName_ = "FSUIPC";

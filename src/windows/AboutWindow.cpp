@@ -23,23 +23,24 @@ AboutWindow::AboutWindow(QWidget* parent)
 
   auto* logo = new QLabel(this);
   logo->setPixmap(VeltrimLogo(48));
-  lblProduct = new QLabel(ProductTitle(), this);
-  QFont big = lblProduct->font();
+  productLabel = new QLabel(ProductTitle(), this);
+  QFont big = productLabel->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.4);
-  lblProduct->setFont(big);
-  lblVersion = new QLabel(VersionText(), this);
-  lblComponent = new QLabel(QStringLiteral("Tracking Component"), this);
-  lblNote = new QLabel(QStringLiteral("The component does not connect to Quillmar!"), this);
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setDefault(true);
-  connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
+  productLabel->setFont(big);
+  versionLabel = new QLabel(VersionText(), this);
+  componentLabel = new QLabel(QStringLiteral("Tracking Component"), this);
+  noteLabel = new QLabel(QStringLiteral("The component does not connect to Quillmar!"), this);
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::close);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(logo, 0, Qt::AlignHCenter);
-  for (QLabel* line : {lblProduct, lblVersion, lblComponent, lblNote}) layout->addWidget(line, 0, Qt::AlignHCenter);
+  for (QLabel* line : {productLabel, versionLabel, componentLabel, noteLabel})
+    layout->addWidget(line, 0, Qt::AlignHCenter);
   layout->addSpacing(8);
-  layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
+  layout->addWidget(okButton, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -12,11 +12,11 @@ class AboutWindow final : public QDialog {
  public:
   explicit AboutWindow(QWidget* parent = nullptr);
 
-  QLabel* lblProduct = nullptr;
-  QLabel* lblVersion = nullptr;
-  QLabel* lblComponent = nullptr;
-  QLabel* lblNote = nullptr;
-  QPushButton* cmdOK = nullptr;
+  QLabel* productLabel = nullptr;
+  QLabel* versionLabel = nullptr;
+  QLabel* componentLabel = nullptr;
+  QLabel* noteLabel = nullptr;
+  QPushButton* okButton = nullptr;
 };
 
 // "Veltrim 1" and "Version 1.0.0": the product name and the version numbers.

@@ -54,11 +54,6 @@ void CurvePlot::Text(QPointF topLeft, const QString& text, const QColor& colour)
   update();
 }
 
-QColor CurvePlot::ColourAt(QPointF at) const {
-  const QPoint pixel = PixelOf(at);
-  return picture_.rect().contains(pixel) ? picture_.pixelColor(pixel) : QColor();
-}
-
 void CurvePlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, picture_);

@@ -28,8 +28,6 @@ class CurvePlot final : public QWidget {
   void Dot(QPointF at, const QColor& colour);
   void Text(QPointF topLeft, const QString& text, const QColor& colour);
 
-  // The colour drawn at a point, for looking at what the plot shows.
-  QColor ColourAt(QPointF at) const;
   // Where a point of plot units lies on the widget, in pixels.
   QPoint PixelOf(QPointF units) const;
   const QImage& Picture() const { return picture_; }

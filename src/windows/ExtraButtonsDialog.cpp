@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
+#include <utility>
 
 #include "controls/KeyCodes.h"
 #include "windows/ActivityMark.h"
@@ -34,12 +36,15 @@ ExtraButtonsDialog::ExtraButtonsDialog(joystick::StickAssignment& assignment, co
 
   buttonsFrame = new QGroupBox(QStringLiteral("Buttons"), this);
   buttonsFrame->setGeometry(6, 4, kDialogWidth - 12, 206);
+  const std::array<std::pair<QLabel**, QLabel**>, 3> headers = {
+      {{&Label6, &Label4}, {&Label2, &Label1}, {&Label5, &Label3}}};
   for (int column = 0; column < 3; ++column) {
     const int left = 8 + column * kColumnWidth;
-    activeHeaders[column] = new QLabel(QStringLiteral("Active"), buttonsFrame);
-    activeHeaders[column]->setGeometry(left, 18, 40, 16);
-    nameHeaders[column] = new QLabel(QStringLiteral("Name"), buttonsFrame);
-    nameHeaders[column]->setGeometry(left + 40, 18, 60, 16);
+    auto [active, name] = headers[static_cast<std::size_t>(column)];
+    *active = new QLabel(QStringLiteral("Active"), buttonsFrame);
+    (*active)->setGeometry(left, 18, 40, 16);
+    *name = new QLabel(QStringLiteral("Name"), buttonsFrame);
+    (*name)->setGeometry(left + 40, 18, 60, 16);
   }
   for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
     const int left = 8 + (k / kRowsPerColumn) * kColumnWidth;

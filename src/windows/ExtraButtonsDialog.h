@@ -44,8 +44,13 @@ class ExtraButtonsDialog final : public QDialog {
   QGroupBox* buttonsFrame = nullptr;
   std::array<ActivityMark*, joystick::kCodedButtonCount> shpOnOff{};
   std::array<QRadioButton*, joystick::kCodedButtonCount> optSwitches{};
-  std::array<QLabel*, 3> activeHeaders{};  // one pair of headers per column
-  std::array<QLabel*, 3> nameHeaders{};
+  // The "Active" and "Name" headers of the three columns, left to right.
+  QLabel* Label6 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label3 = nullptr;
   QCheckBox* chkKeyBtn = nullptr;
   QComboBox* cboButtons = nullptr;
   KeyBox* txtKeyBtn = nullptr;

@@ -14,8 +14,6 @@ class KeyBox final : public QLineEdit {
  public:
   explicit KeyBox(QWidget* parent = nullptr);
 
-  bool Capturing() const { return hasFocus(); }
-
  signals:
   void keyCaptured(veltrim::windows::CapturedKey key);
 

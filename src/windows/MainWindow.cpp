@@ -25,8 +25,8 @@
 #include "base/ProgramFolder.h"
 #include "base/TextHelpers.h"
 #include "joystick/JoystickInput.h"
+#include "joystick/StickAssignment.h"
 #include "platform/FileChecks.h"
-#include "platform/Services.h"
 #include "windows/AboutWindow.h"
 #include "windows/Logo.h"
 #include "windows/NumberBoxText.h"
@@ -39,12 +39,11 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kClientWidthTwips = 5310;
 constexpr int kClientHeightTwips = 4215;
-constexpr int kTickIntervalMs = 400;
-constexpr int kTrackIntervalMs = 5000;
-constexpr int kMaxSticks = 8;
 constexpr int kLogoSize = 64;
 const QString kTrackingEnabledText = QStringLiteral("Flight Tracking Enabled");
 const QString kTrackingDisabledText = QStringLiteral("Flight Tracking Disabled");
+
+using joystick::kMaxSticks;
 
 constexpr int twips(int value) { return value / kTwipsPerPixel; }
 
@@ -121,90 +120,89 @@ void MainWindow::BuildControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  trackingLabel = new QLabel(kTrackingDisabledText, client);
+  controls_.Label22 = new QLabel(kTrackingDisabledText, client);
   QFont verdana(QStringLiteral("Verdana"));
   verdana.setPointSizeF(9.75);
   verdana.setBold(true);
-  trackingLabel->setFont(verdana);
-  QPalette red = trackingLabel->palette();
+  controls_.Label22->setFont(verdana);
+  QPalette red = controls_.Label22->palette();
   red.setColor(QPalette::WindowText, Qt::red);
-  trackingLabel->setPalette(red);
+  controls_.Label22->setPalette(red);
   // As wide as its longer text, so that the column beside the logo, and the logging
   // box in it, stay put when the text changes.
-  trackingLabel->setMinimumWidth(std::max(shownTextWidth(*trackingLabel, kTrackingEnabledText),
-                                          shownTextWidth(*trackingLabel, kTrackingDisabledText)));
+  controls_.Label22->setMinimumWidth(std::max(shownTextWidth(*controls_.Label22, kTrackingEnabledText),
+                                              shownTextWidth(*controls_.Label22, kTrackingDisabledText)));
 
-  loggingCheck = new QCheckBox(QStringLiteral("Enable Logging"), client);
-  loggingCheck->setToolTip(QStringLiteral("Local sticks on"));
-  QPalette highlightText = loggingCheck->palette();
+  controls_.chkLog = new QCheckBox(QStringLiteral("Enable Logging"), client);
+  controls_.chkLog->setToolTip(QStringLiteral("Local sticks on"));
+  QPalette highlightText = controls_.chkLog->palette();
   const QColor highlight = QApplication::palette().color(QPalette::HighlightedText);
   highlightText.setColor(QPalette::WindowText, highlight);
   highlightText.setColor(QPalette::ButtonText, highlight);
-  loggingCheck->setPalette(highlightText);
-  connect(loggingCheck, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
+  controls_.chkLog->setPalette(highlightText);
+  connect(controls_.chkLog, &QCheckBox::toggled, this, [this] { chkLog_Click(); });
 
-  logo = new ClickablePicture(client);
-  logo->setPixmap(VeltrimLogo(kLogoSize));
+  controls_.Image1 = new ClickablePicture(client);
+  controls_.Image1->setPixmap(VeltrimLogo(kLogoSize));
   // Only the picture takes clicks (and shows the hand and the tip), not the black
   // beside it.
-  logo->setFixedSize(kLogoSize, kLogoSize);
-  logo->setCursor(Qt::PointingHandCursor);
-  logo->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
-                   QString::fromStdString(trackingPageAddress_));
-  connect(logo, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
+  controls_.Image1->setFixedSize(kLogoSize, kLogoSize);
+  controls_.Image1->setCursor(Qt::PointingHandCursor);  // its tip comes with the page's address
+  connect(controls_.Image1, &ClickablePicture::clicked, this, [this] { Image1_Click(); });
 
-  exitButton = new QPushButton(QStringLiteral("Exit"), client);
-  exitButton->setToolTip(QStringLiteral("Exit program"));
-  connect(exitButton, &QPushButton::clicked, this, [this] { cmdExit4_Click(); });
+  controls_.cmdExit4 = new QPushButton(QStringLiteral("Exit"), client);
+  controls_.cmdExit4->setToolTip(QStringLiteral("Exit program"));
+  connect(controls_.cmdExit4, &QPushButton::clicked, this, [this] { cmdExit4_Click(); });
 
   // The joystick frame keeps the ordinary dialog colours on the black window.
-  joystickFrame = new QGroupBox(client);
-  joystickFrame->setPalette(ordinaryColours());
-  joystickFrame->setAutoFillBackground(true);
-  chkStick = new QCheckBox(QStringLiteral("Enable joysticks "), joystickFrame);
-  chkStick->setToolTip(QStringLiteral("Local sticks on"));
-  txtSticks = new QLineEdit(QStringLiteral("1"), joystickFrame);
-  txtSticks->setToolTip(QStringLiteral("How many to use"));
-  txtPoll = new QLineEdit(QStringLiteral("0"), joystickFrame);
-  txtPoll->setToolTip(QStringLiteral("Get stick data interval"));
-  cboStick = new QComboBox(joystickFrame);
-  cboStick->setEditable(true);
-  cboStick->setToolTip(QStringLiteral("Which one to set"));
-  cmdStick = new QPushButton(QStringLiteral("Stick setup..."), joystickFrame);
-  cmdStick->setToolTip(QStringLiteral("Assign FS functions to axes, buttons"));
-  cmdStick->setEnabled(false);
-  connect(txtSticks, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
-  connect(txtPoll, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
-  connect(chkStick, &QCheckBox::toggled, this, [this] { chkStick_Click(); });
-  connect(cmdStick, &QPushButton::clicked, this, [this] { cmdStick_Click(); });
+  controls_.Frame2 = new QGroupBox(client);
+  controls_.Frame2->setPalette(ordinaryColours());
+  controls_.Frame2->setAutoFillBackground(true);
+  controls_.chkStick = new QCheckBox(QStringLiteral("Enable joysticks "), controls_.Frame2);
+  controls_.chkStick->setToolTip(QStringLiteral("Local sticks on"));
+  controls_.txtSticks = new QLineEdit(QStringLiteral("1"), controls_.Frame2);
+  controls_.txtSticks->setToolTip(QStringLiteral("How many to use"));
+  controls_.txtPoll = new QLineEdit(QStringLiteral("0"), controls_.Frame2);
+  controls_.txtPoll->setToolTip(QStringLiteral("Get stick data interval"));
+  controls_.cboStick = new QComboBox(controls_.Frame2);
+  controls_.cboStick->setEditable(true);
+  controls_.cboStick->setToolTip(QStringLiteral("Which one to set"));
+  controls_.cmdStick = new QPushButton(QStringLiteral("Stick setup..."), controls_.Frame2);
+  controls_.cmdStick->setToolTip(QStringLiteral("Assign FS functions to axes, buttons"));
+  controls_.cmdStick->setEnabled(false);
+  connect(controls_.txtSticks, &QLineEdit::textChanged, this, [this] { txtSticks_Change(); });
+  connect(controls_.txtPoll, &QLineEdit::textChanged, this, [this] { txtPoll_Change(); });
+  connect(controls_.chkStick, &QCheckBox::toggled, this, [this] { chkStick_Click(); });
+  connect(controls_.cmdStick, &QPushButton::clicked, this, [this] { cmdStick_Click(); });
 
-  tmrTicks = new QTimer(joystickFrame);
-  tmrTicks->setInterval(kTickIntervalMs);
-  connect(tmrTicks, &QTimer::timeout, this, [this] { tmrTicks_Timer(); });
-  tmrTrack = new QTimer(this);
-  tmrTrack->setInterval(kTrackIntervalMs);
+  controls_.tmrTicks = new QTimer(controls_.Frame2);
+  controls_.tmrTicks->setInterval(joystick::kTickIntervalMs);
+  connect(controls_.tmrTicks, &QTimer::timeout, this, [this] { tmrTicks_Timer(); });
+  controls_.tmrTrack = new QTimer(this);
+  controls_.tmrTrack->setInterval(tracking::kTrackIntervalMs);
+  connect(controls_.tmrTrack, &QTimer::timeout, this, &MainWindow::trackingTimerTicked);
 
-  auto* stickGrid = new QGridLayout(joystickFrame);
-  stickGrid->addWidget(chkStick, 0, 0, 1, 2);
-  stickGrid->addWidget(new QLabel(QStringLiteral("How many sticks"), joystickFrame), 1, 0);
-  stickGrid->addWidget(txtSticks, 1, 1);
-  stickGrid->addWidget(new QLabel(QStringLiteral("Polling time (ms)"), joystickFrame), 2, 0);
-  stickGrid->addWidget(txtPoll, 2, 1);
-  stickGrid->addWidget(cboStick, 3, 0);
-  stickGrid->addWidget(cmdStick, 3, 1);
+  auto* stickGrid = new QGridLayout(controls_.Frame2);
+  stickGrid->addWidget(controls_.chkStick, 0, 0, 1, 2);
+  stickGrid->addWidget(new QLabel(QStringLiteral("How many sticks"), controls_.Frame2), 1, 0);
+  stickGrid->addWidget(controls_.txtSticks, 1, 1);
+  stickGrid->addWidget(new QLabel(QStringLiteral("Polling time (ms)"), controls_.Frame2), 2, 0);
+  stickGrid->addWidget(controls_.txtPoll, 2, 1);
+  stickGrid->addWidget(controls_.cboStick, 3, 0);
+  stickGrid->addWidget(controls_.cmdStick, 3, 1);
 
   auto* side = new QVBoxLayout;
-  side->addWidget(trackingLabel);
-  side->addWidget(loggingCheck);
+  side->addWidget(controls_.Label22);
+  side->addWidget(controls_.chkLog);
   side->addStretch();
-  side->addWidget(exitButton, 0, Qt::AlignRight);
+  side->addWidget(controls_.cmdExit4, 0, Qt::AlignRight);
   auto* top = new QHBoxLayout;
-  top->addWidget(logo, 0, Qt::AlignTop);
+  top->addWidget(controls_.Image1, 0, Qt::AlignTop);
   top->addStretch();
   top->addLayout(side);
   auto* whole = new QVBoxLayout(client);
   whole->addLayout(top);
-  whole->addWidget(joystickFrame);
+  whole->addWidget(controls_.Frame2);
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName(QStringLiteral("sbStatusBar"));
@@ -224,87 +222,95 @@ void MainWindow::BuildMenus() {
   bar->setAutoFillBackground(true);
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  saveAsTemplateItem = file->addAction(QStringLiteral("&Save as Template"));
-  saveAsTemplateItem->setEnabled(false);
-  exitItem = file->addAction(QStringLiteral("&Exit"));
-  exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  connect(exitItem, &QAction::triggered, this, [this] { File_Click(2); });
-  for (QObject* box : {static_cast<QObject*>(txtSticks), static_cast<QObject*>(txtPoll),
-                       static_cast<QObject*>(cboStick), static_cast<QObject*>(cboStick->lineEdit())}) {
+  controls_.saveAsTemplateItem = file->addAction(QStringLiteral("&Save as Template"));
+  controls_.saveAsTemplateItem->setEnabled(false);
+  controls_.exitItem = file->addAction(QStringLiteral("&Exit"));
+  controls_.exitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  connect(controls_.exitItem, &QAction::triggered, this, &MainWindow::exitItem_Click);
+  for (QObject* box :
+       {static_cast<QObject*>(controls_.txtSticks), static_cast<QObject*>(controls_.txtPoll),
+        static_cast<QObject*>(controls_.cboStick), static_cast<QObject*>(controls_.cboStick->lineEdit())}) {
     box->installEventFilter(this);
   }
 
-  networkMenu = bar->addMenu(QStringLiteral("&Network"));
-  networkMenu->addAction(QStringLiteral("&Rescan"));
-  networkMenu->addAction(QStringLiteral("&Find FSUIPC"));
-  networkMenu->setEnabled(false);
-  airacMenu = bar->addMenu(QStringLiteral("&AIRAC"));
-  airacMenu->addAction(QStringLiteral("&Status"));
-  airacMenu->setEnabled(false);
+  controls_.networkMenu = bar->addMenu(QStringLiteral("&Network"));
+  controls_.networkMenu->addAction(QStringLiteral("&Rescan"));
+  controls_.networkMenu->addAction(QStringLiteral("&Find FSUIPC"));
+  controls_.networkMenu->setEnabled(false);
+  controls_.airacMenu = bar->addMenu(QStringLiteral("&AIRAC"));
+  controls_.airacMenu->addAction(QStringLiteral("&Status"));
+  controls_.airacMenu->setEnabled(false);
 
   QMenu* settings = bar->addMenu(QStringLiteral("Se&ttings"));
-  const std::array<const char*, 6> settingNames = {"&Automatic TQ", "&Enable acft sound", "FS on &top",
-                                                   "FS &maximized", "&Write MCP offsets", "Flight Tracking Enabled"};
-  std::array<QAction**, 6> settingItems = {&automaticTqItem, &aircraftSoundItem,   &fsOnTopItem,
-                                           &fsMaximizedItem, &writeMcpOffsetsItem, &trackingItem};
-  for (int i = 0; i < static_cast<int>(settingItems.size()); ++i) {
-    QAction* item = settings->addAction(QString::fromLatin1(settingNames[static_cast<std::size_t>(i)]));
+  const auto checkItem = [settings](const char* name) {
+    QAction* item = settings->addAction(QString::fromLatin1(name));
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, i] { Settings_Click(i); });
-    *settingItems[static_cast<std::size_t>(i)] = item;
+    return item;
+  };
+  // Only the tracking switch does more than carry its check mark.
+  controls_.automaticTqItem = checkItem("&Automatic TQ");
+  controls_.aircraftSoundItem = checkItem("&Enable acft sound");
+  controls_.fsOnTopItem = checkItem("FS on &top");
+  controls_.fsMaximizedItem = checkItem("FS &maximized");
+  controls_.writeMcpOffsetsItem = checkItem("&Write MCP offsets");
+  controls_.trackingItem = checkItem("Flight Tracking Enabled");
+  connect(controls_.trackingItem, &QAction::triggered, this, &MainWindow::trackingItem_Click);
+  for (QAction* mirrorOnly : {controls_.automaticTqItem, controls_.aircraftSoundItem, controls_.writeMcpOffsetsItem}) {
+    mirrorOnly->setEnabled(false);
   }
-  for (QAction* mirrorOnly : {automaticTqItem, aircraftSoundItem, writeMcpOffsetsItem}) mirrorOnly->setEnabled(false);
 
-  versionMenu = bar->addMenu(QStringLiteral("&Version"));
-  versionMenu->addAction(QStringLiteral("&Ver&sion info"));
-  versionMenu->menuAction()->setVisible(false);
+  controls_.versionMenu = bar->addMenu(QStringLiteral("&Version"));
+  controls_.versionMenu->addAction(QStringLiteral("&Ver&sion info"));
+  controls_.versionMenu->menuAction()->setVisible(false);
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  const std::array<const char*, 3> helpNames = {"&Manual", "&About", "&Show checklist"};
-  std::array<QAction**, 3> helpItems = {&manualItem, &aboutItem, &checklistItem};
-  for (int i = 0; i < static_cast<int>(helpItems.size()); ++i) {
-    QAction* item = help->addAction(QString::fromLatin1(helpNames[static_cast<std::size_t>(i)]));
-    connect(item, &QAction::triggered, this, [this, i] { Help_Click(i); });
-    *helpItems[static_cast<std::size_t>(i)] = item;
-  }
-  checklistItem->setEnabled(false);
+  controls_.manualItem = help->addAction(QStringLiteral("&Manual"));
+  connect(controls_.manualItem, &QAction::triggered, this, &MainWindow::manualItem_Click);
+  controls_.aboutItem = help->addAction(QStringLiteral("&About"));
+  connect(controls_.aboutItem, &QAction::triggered, this, &MainWindow::aboutItem_Click);
+  controls_.checklistItem = help->addAction(QStringLiteral("&Show checklist"));
+  controls_.checklistItem->setEnabled(false);
 
   // The client area is the designed size; the menu bar comes on top of it.
   setFixedSize(twips(kClientWidthTwips), twips(kClientHeightTwips) + bar->sizeHint().height());
 }
 
-void MainWindow::ShowSettings(const ProgramSettings& settings) {
-  txtSticks->setText(QString::number(settings.Joysticks));
-  txtPoll->setText(QString::number(settings.Polling));
-  aircraftSoundItem->setChecked(settings.SoundOn);
-  automaticTqItem->setChecked(settings.AutoTQ);
-  fsOnTopItem->setChecked(settings.FSOnTop);
-  fsMaximizedItem->setChecked(settings.FSMax);
-  writeMcpOffsetsItem->setChecked(settings.WriteMcpOffsets);
-  trackingItem->setChecked(settings.Tracking);
+void MainWindow::ShowSettings(const ShownSettings& settings) {
+  controls_.txtSticks->setText(QString::number(settings.Joysticks));
+  controls_.txtPoll->setText(QString::number(settings.Polling));
+  controls_.aircraftSoundItem->setChecked(settings.SoundOn);
+  controls_.automaticTqItem->setChecked(settings.AutoTQ);
+  controls_.fsOnTopItem->setChecked(settings.FSOnTop);
+  controls_.fsMaximizedItem->setChecked(settings.FSMax);
+  controls_.writeMcpOffsetsItem->setChecked(settings.WriteMcpOffsets);
+  controls_.trackingItem->setChecked(settings.Tracking);
   ShowTrackingState(settings.Tracking);
   // The chooser offers the file's count (at most 8); a count below 1 leaves it
   // empty, and an empty chooser is a settings error.
-  fillStickChooser(*cboStick, settings.Joysticks);
+  fillStickChooser(*controls_.cboStick, settings.Joysticks);
 }
 
-ProgramSettings MainWindow::CurrentSettings() const {
-  ProgramSettings settings;
-  settings.Joysticks = boxNumber(txtSticks);
-  settings.JoysticksOn = chkStick->isChecked() ? 1 : 0;
-  settings.Polling = boxNumber(txtPoll);
-  settings.SoundOn = aircraftSoundItem->isChecked();
-  settings.AutoTQ = automaticTqItem->isChecked();
-  settings.FSOnTop = fsOnTopItem->isChecked();
-  settings.FSMax = fsMaximizedItem->isChecked();
-  settings.WriteMcpOffsets = writeMcpOffsetsItem->isChecked();
-  settings.Tracking = trackingItem->isChecked();
+MainWindow::ShownSettings MainWindow::CurrentSettings() const {
+  ShownSettings settings;
+  settings.Joysticks = boxNumber(controls_.txtSticks);
+  settings.JoysticksOn = controls_.chkStick->isChecked() ? 1 : 0;
+  settings.Polling = boxNumber(controls_.txtPoll);
+  settings.SoundOn = controls_.aircraftSoundItem->isChecked();
+  settings.AutoTQ = controls_.automaticTqItem->isChecked();
+  settings.FSOnTop = controls_.fsOnTopItem->isChecked();
+  settings.FSMax = controls_.fsMaximizedItem->isChecked();
+  settings.WriteMcpOffsets = controls_.writeMcpOffsetsItem->isChecked();
+  settings.Tracking = controls_.trackingItem->isChecked();
   return settings;
 }
 
-void MainWindow::cmdExit4_Click() {
-  if (exitHandler_) exitHandler_();
-}
+void MainWindow::PressExit() { controls_.cmdExit4->click(); }
+
+void MainWindow::StartTickTimer() { controls_.tmrTicks->start(); }
+
+void MainWindow::StartTrackingTimer() { controls_.tmrTrack->start(); }
+
+void MainWindow::cmdExit4_Click() { emit exitPressed(); }
 
 void MainWindow::Unload() {
   unloadingByProgram_ = true;
@@ -316,19 +322,25 @@ void MainWindow::SetCaption(const std::string& caption) {
   PublishState();
 }
 
+void MainWindow::SetTrackingPageAddress(std::string address) {
+  trackingPageAddress_ = std::move(address);
+  controls_.Image1->setToolTip(QStringLiteral("Follow your flight live on the tracking page: ") +
+                               QString::fromStdString(trackingPageAddress_));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (unloadingByProgram_) {
     event->accept();
     return;
   }
   event->ignore();
-  exitButton->click();
+  PressExit();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (QKeySequence(key->keyCombination()) == exitItem->shortcut()) {
+    if (QKeySequence(key->keyCombination()) == controls_.exitItem->shortcut()) {
       event->ignore();  // not taken by the box: the shortcut goes to the menu entry
       return true;
     }
@@ -355,23 +367,20 @@ std::string MainWindow::PanelText(int id) const {
 void MainWindow::PublishState() const { DumpWindowState({Caption(), PanelText(1), PanelText(2)}); }
 
 void MainWindow::SetTabs() {
-  setTabOrder(chkStick, txtSticks);
-  setTabOrder(txtSticks, txtPoll);
-  setTabOrder(txtPoll, cmdStick);
-  setTabOrder(cmdStick, cboStick);
+  setTabOrder(controls_.chkStick, controls_.txtSticks);
+  setTabOrder(controls_.txtSticks, controls_.txtPoll);
+  setTabOrder(controls_.txtPoll, controls_.cmdStick);
+  setTabOrder(controls_.cmdStick, controls_.cboStick);
 }
 
 // ---- Event handlers -------------------------------------------------------
 
-void MainWindow::chkLog_Click() { base::LoggingEnabled = loggingCheck->isChecked() ? 1 : 0; }
+void MainWindow::chkLog_Click() { base::LoggingEnabled = controls_.chkLog->isChecked() ? 1 : 0; }
 
-void MainWindow::File_Click(int index) {
-  if (index == 2) exitButton->click();
-}
+void MainWindow::exitItem_Click() { PressExit(); }
 
-void MainWindow::Settings_Click(int index) {
-  if (index != 5) return;  // the others only carry their check mark
-  const bool tracking = trackingItem->isChecked();
+void MainWindow::trackingItem_Click() {
+  const bool tracking = controls_.trackingItem->isChecked();
   ShowTrackingState(tracking);
   if (!tracking) {
     SetStatusText(1, "0");
@@ -380,101 +389,74 @@ void MainWindow::Settings_Click(int index) {
 }
 
 void MainWindow::ShowTrackingState(bool tracking) {
-  trackingLabel->setText(tracking ? QStringLiteral("Flight Tracking Enabled")
-                                  : QStringLiteral("Flight Tracking Disabled"));
+  controls_.Label22->setText(tracking ? kTrackingEnabledText : kTrackingDisabledText);
 }
 
-void MainWindow::Help_Click(int index) {
-  if (index == 0) platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm");
-  if (index == 1) {
-    if (about_ == nullptr) about_ = new AboutWindow(this);
-    about_->show();
-    about_->raise();
-  }
+void MainWindow::manualItem_Click() { platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm"); }
+
+void MainWindow::aboutItem_Click() {
+  if (about_ == nullptr) about_ = new AboutWindow(this);
+  about_->show();
+  about_->raise();
 }
 
 void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
 
 void MainWindow::SetChkStickValue(bool on) {
-  if (chkStick->isChecked() == on) {
+  if (controls_.chkStick->isChecked() == on) {
     chkStick_Click();
   } else {
-    chkStick->setChecked(on);  // the change runs the handler
+    controls_.chkStick->setChecked(on);  // the change runs the handler
   }
 }
 
-// Checked: every detected stick is set up anew from its stick file and the
-// sticks below the count are polled. Unchecked: every stick is dropped.
-void MainWindow::chkStick_Click() {
-  if (sticks_ == nullptr) return;
-  if (chkStick->isChecked()) {
-    std::int16_t count = boxNumber(txtSticks);
-    if (!sticks_->InitJoystick(count)) {
-      chkStick->setChecked(false);  // its handler drops what there is
-      return;
-    }
-    if (count != boxNumber(txtSticks)) {
-      // Fewer attached than asked for: the count follows, input stays on.
-      const QSignalBlocker quiet(txtSticks);
-      txtSticks->setText(QString::number(count));
-      fillStickChooser(*cboStick, count);
-    }
-  }
-  if (chkStick->isChecked()) {
-    StartAllSticks();
-    cmdStick->setEnabled(true);
-  } else {
-    cmdStick->setEnabled(false);
-    KillAllSticks();
-  }
-}
+void MainWindow::chkStick_Click() { emit joysticksSwitched(); }
 
-void MainWindow::StartAllSticks() {
-  if (sticks_ != nullptr) {
-    sticks_->StartAllSticks(boxNumber(txtSticks), static_cast<std::uint32_t>(boxNumber(txtPoll)));
-  }
-}
-
-void MainWindow::KillAllSticks() {
-  if (sticks_ != nullptr) sticks_->KillAllSticks();
-}
-
-// The chosen row's stick ("1" is stick 0); a typed text that names no row, or a
-// stick that is not set up, opens nothing.
+// The chosen row's stick ("1" is stick 0); a typed text that names no row opens
+// nothing.
 void MainWindow::cmdStick_Click() {
-  if (sticks_ == nullptr || !stickSetupOpener_) return;
-  const int row = cboStick->findText(cboStick->currentText().trimmed(), Qt::MatchExactly);
-  if (row < 0) return;
-  if (joystick::Stick* stick = sticks_->StickForms(row)) stickSetupOpener_(*stick);
+  const int row = controls_.cboStick->findText(controls_.cboStick->currentText().trimmed(), Qt::MatchExactly);
+  if (row >= 0) emit stickSetupChosen(row);
 }
 
-void MainWindow::tmrTicks_Timer() {
-  if (sticks_ != nullptr) {
-    sticks_->tmrTicks_Timer(platform::clock().tickCount(), static_cast<std::uint32_t>(boxNumber(txtPoll)));
-  }
-}
+void MainWindow::tmrTicks_Timer() { emit tickTimerTicked(); }
 
 void MainWindow::txtSticks_Change() {
-  chkStick->setChecked(false);
-  const QString count = QString::fromStdString(stickCountText(txtSticks->text().toStdString()));
-  if (count != txtSticks->text()) {
-    const QSignalBlocker quiet(txtSticks);
-    txtSticks->setText(count);
+  controls_.chkStick->setChecked(false);
+  QLineEdit& box = *controls_.txtSticks;
+  const QString count = QString::fromStdString(stickCountText(box.text().toStdString()));
+  if (count != box.text()) {
+    const QSignalBlocker quiet(box);
+    box.setText(count);
   }
-  fillStickChooser(*cboStick, count.toInt());
+  fillStickChooser(*controls_.cboStick, count.toInt());
 }
 
 void MainWindow::txtPoll_Change() {
-  const QString poll = QString::fromStdString(pollingTimeText(txtPoll->text().toStdString()));
-  if (poll != txtPoll->text()) {
-    const QSignalBlocker quiet(txtPoll);
-    txtPoll->setText(poll);
+  QLineEdit& box = *controls_.txtPoll;
+  const QString poll = QString::fromStdString(pollingTimeText(box.text().toStdString()));
+  if (poll != box.text()) {
+    const QSignalBlocker quiet(box);
+    box.setText(poll);
   }
 }
 
-bool MainWindow::AircraftSoundChecked() const { return aircraftSoundItem->isChecked(); }
-bool MainWindow::TrackingChecked() const { return trackingItem->isChecked(); }
-void MainWindow::StopTrackingTimer() { tmrTrack->stop(); }
-bool MainWindow::WriteMcpOffsetsChecked() const { return writeMcpOffsetsItem->isChecked(); }
+bool MainWindow::AircraftSoundChecked() const { return controls_.aircraftSoundItem->isChecked(); }
+bool MainWindow::TrackingChecked() const { return controls_.trackingItem->isChecked(); }
+void MainWindow::StopTrackingTimer() { controls_.tmrTrack->stop(); }
+bool MainWindow::WriteMcpOffsetsChecked() const { return controls_.writeMcpOffsetsItem->isChecked(); }
+
+bool MainWindow::JoysticksChecked() const { return controls_.chkStick->isChecked(); }
+void MainWindow::UncheckJoysticks() { controls_.chkStick->setChecked(false); }
+std::int16_t MainWindow::StickCount() const { return boxNumber(controls_.txtSticks); }
+std::uint32_t MainWindow::PollingMs() const { return static_cast<std::uint32_t>(boxNumber(controls_.txtPoll)); }
+
+void MainWindow::ShowDetectedStickCount(std::int16_t count) {
+  const QSignalBlocker quiet(controls_.txtSticks);
+  controls_.txtSticks->setText(QString::number(count));
+  fillStickChooser(*controls_.cboStick, count);
+}
+
+void MainWindow::EnableStickSetup(bool enabled) { controls_.cmdStick->setEnabled(enabled); }
 
 }  // namespace veltrim::windows

@@ -37,9 +37,9 @@ ResponseCurveDialog::ResponseCurveDialog(QWidget* owner)
   setWindowTitle(QStringLiteral("Sensitivity"));
   setFixedSize(kDialogWidth, kDialogHeight);
 
-  curvePlot = new CurvePlot(kPlotSideTwips, this);
-  curvePlot->move(6, 6);
-  const int column = 6 + curvePlot->width() + 10;
+  Pic1 = new CurvePlot(kPlotSideTwips, this);
+  Pic1->move(6, 6);
+  const int column = 6 + Pic1->width() + 10;
   const int columnWidth = kDialogWidth - column - 8;
   txtX = new QLineEdit(QStringLiteral("0"), this);
   txtX->setGeometry(column, 6, columnWidth / 2 - 2, 22);
@@ -68,17 +68,15 @@ ResponseCurveDialog::ResponseCurveDialog(QWidget* owner)
   connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
   connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  connect(curvePlot, &CurvePlot::mousePressed, this,
+  connect(Pic1, &CurvePlot::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+    Pic1_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
+  });
+  connect(Pic1, &CurvePlot::mouseMoved, this, [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, double x, double y) {
+    Pic1_MouseMove(b, s, static_cast<float>(x), static_cast<float>(y));
+  });
+  connect(Pic1, &CurvePlot::mouseReleased, this,
           [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-            curvePlot_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
-          });
-  connect(curvePlot, &CurvePlot::mouseMoved, this,
-          [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, double x, double y) {
-            curvePlot_MouseMove(b, s, static_cast<float>(x), static_cast<float>(y));
-          });
-  connect(curvePlot, &CurvePlot::mouseReleased, this,
-          [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-            curvePlot_MouseUp(b, s, static_cast<float>(x), static_cast<float>(y));
+            Pic1_MouseUp(b, s, static_cast<float>(x), static_cast<float>(y));
           });
 }
 
@@ -131,21 +129,21 @@ void ResponseCurveDialog::cmdStart_Click() { RedrawCurvePlot(); }
 // ---- The plot -------------------------------------------------------------------
 
 void ResponseCurveDialog::RedrawCurvePlot() {
-  curvePlot->Clear();
+  Pic1->Clear();
   SetupPlotScale();
   DrawPlotAxes();
   DrawCurve(Mode(), Qt::black);
 }
 
 void ResponseCurveDialog::SetupPlotScale() {
-  side_ = static_cast<float>(curvePlot->ScaleWidth());
+  side_ = static_cast<float>(Pic1->ScaleWidth());
   xmin_ = static_cast<float>(num::toInteger(x_[1]));
   xmax_ = static_cast<float>(num::toInteger(x_[4]));
   unit_ = (side_ - 2 * kMargin) / 100;
   stepLength_ = static_cast<float>(num::toInteger(unit_ * kStep));
   rightEnd_ = side_ - kMargin;
-  bottomLine_ = static_cast<float>(curvePlot->ScaleHeight()) - kMargin;
-  background_ = curvePlot->Background();
+  bottomLine_ = static_cast<float>(Pic1->ScaleHeight()) - kMargin;
+  background_ = Pic1->Background();
 }
 
 float ResponseCurveDialog::ValueToPlotX(float value) const { return (value - xmin_) * unit_ + kMargin; }
@@ -159,27 +157,27 @@ float ResponseCurveDialog::Uint(float invalue) {
 }
 
 void ResponseCurveDialog::DrawPlotAxes() {
-  const QColor ink = curvePlot->Foreground();
+  const QColor ink = Pic1->Foreground();
   const int steps = static_cast<int>(Uint(100 / kStep));
   const auto label = [&](float value) { return wholeNumberText(value); };
 
-  curvePlot->Line({kMargin, bottomLine_ - 10}, {rightEnd_, bottomLine_ - 10}, ink);
+  Pic1->Line({kMargin, bottomLine_ - 10}, {rightEnd_, bottomLine_ - 10}, ink);
   for (int i = 0; i < steps; ++i) {
     const float x = kMargin + i * stepLength_;
-    curvePlot->Line({x, bottomLine_}, {x, bottomLine_ - 60}, ink);
-    curvePlot->Text({x - 200, bottomLine_ + 100}, label(i * kStep + xmin_), ink);
+    Pic1->Line({x, bottomLine_}, {x, bottomLine_ - 60}, ink);
+    Pic1->Text({x - 200, bottomLine_ + 100}, label(i * kStep + xmin_), ink);
   }
-  curvePlot->Line({rightEnd_, bottomLine_}, {rightEnd_, bottomLine_ - 60}, ink);
-  curvePlot->Text({rightEnd_ - 200, bottomLine_ + 100}, label(xmax_), ink);
+  Pic1->Line({rightEnd_, bottomLine_}, {rightEnd_, bottomLine_ - 60}, ink);
+  Pic1->Text({rightEnd_ - 200, bottomLine_ + 100}, label(xmax_), ink);
 
-  curvePlot->Line({kMargin, bottomLine_}, {kMargin, kMargin}, ink);
+  Pic1->Line({kMargin, bottomLine_}, {kMargin, kMargin}, ink);
   for (int i = 0; i < steps; ++i) {
     const float y = side_ - (kMargin + i * stepLength_);
-    curvePlot->Line({kMargin, y}, {kMargin + 60, y}, ink);
-    curvePlot->Text({0, y - 200}, label(i * kStep + xmin_), ink);
+    Pic1->Line({kMargin, y}, {kMargin + 60, y}, ink);
+    Pic1->Text({0, y - 200}, label(i * kStep + xmin_), ink);
   }
-  curvePlot->Line({kMargin, kMargin}, {kMargin + 60, kMargin}, ink);
-  curvePlot->Text({0, kMargin - 200}, label(xmax_), ink);
+  Pic1->Line({kMargin, kMargin}, {kMargin + 60, kMargin}, ink);
+  Pic1->Text({0, kMargin - 200}, label(xmax_), ink);
 
   left0_ = kMargin;
   right100_ = kMargin + steps * stepLength_;
@@ -188,7 +186,7 @@ void ResponseCurveDialog::DrawPlotAxes() {
 }
 
 void ResponseCurveDialog::MarkPoint(float px, float py, const QColor& color) {
-  curvePlot->Box({px - kMarkHalfSide, py - kMarkHalfSide}, {px + kMarkHalfSide, py + kMarkHalfSide}, color);
+  Pic1->Box({px - kMarkHalfSide, py - kMarkHalfSide}, {px + kMarkHalfSide, py + kMarkHalfSide}, color);
 }
 
 void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float invY2, float& crsX1, float& crsY1,
@@ -197,7 +195,7 @@ void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float 
   crsY1 = ValueToPlotY(invY1);
   crsX2 = ValueToPlotX(invX2);
   crsY2 = ValueToPlotY(invY2);
-  curvePlot->Line({crsX1, crsY1}, {crsX2, crsY2}, color);
+  Pic1->Line({crsX1, crsY1}, {crsX2, crsY2}, color);
   if (first == 1) MarkPoint(crsX1, crsY1, color);
   MarkPoint(crsX2, crsY2, color);
 }
@@ -205,9 +203,9 @@ void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float 
 void ResponseCurveDialog::DrawPointer(float X1, const QColor& color) {
   const float X = ValueToPlotX(X1);
   const float y0 = bottomLine_ - 10;
-  curvePlot->Line({X, y0}, {X - 80, y0 + 110}, color);
-  curvePlot->Line({X, y0}, {X + 80, y0 + 110}, color);
-  curvePlot->Line({X - 80, y0 + 110}, {X + 80, y0 + 110}, color);
+  Pic1->Line({X, y0}, {X - 80, y0 + 110}, color);
+  Pic1->Line({X, y0}, {X + 80, y0 + 110}, color);
+  Pic1->Line({X - 80, y0 + 110}, {X + 80, y0 + 110}, color);
 }
 
 void ResponseCurveDialog::DrawCurve(CurveMode mode, const QColor& color) {
@@ -237,7 +235,7 @@ void ResponseCurveDialog::DrawSecondDegreeCurve(const QColor& color) {
     for (int v = static_cast<int>(xmin_); v <= static_cast<int>(xmax_); ++v) {
       const double plotX = ValueToPlotX(static_cast<float>(v));
       const double plotY = fit.a * plotX * plotX + fit.b * plotX + fit.c;
-      curvePlot->Dot({plotX, plotY}, color);
+      Pic1->Dot({plotX, plotY}, color);
     }
   }
   for (int i = 1; i <= 3; ++i) {
@@ -248,7 +246,7 @@ void ResponseCurveDialog::DrawSecondDegreeCurve(const QColor& color) {
 }
 
 void ResponseCurveDialog::DrawSegmentBetweenPositions(int from, int to, const QColor& color) {
-  curvePlot->Line({px_[from], py_[from]}, {px_[to], py_[to]}, color);
+  Pic1->Line({px_[from], py_[from]}, {px_[to], py_[to]}, color);
   MarkPoint(px_[from], py_[from], color);
   MarkPoint(px_[to], py_[to], color);
 }
@@ -271,7 +269,7 @@ void ResponseCurveDialog::RedrawCurveAroundPoint(int index, const QColor& color,
 
 // ---- Dragging ---------------------------------------------------------------------
 
-void ResponseCurveDialog::curvePlot_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y) {
+void ResponseCurveDialog::Pic1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y) {
   if (button != Qt::LeftButton || shift != Qt::NoModifier) return;
   selected_ = 0;
   for (int i = 1; i <= pointCount_; ++i) {
@@ -300,7 +298,7 @@ bool ResponseCurveDialog::MoveSelectedPosition(float X, float Y) {
   return true;
 }
 
-void ResponseCurveDialog::curvePlot_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X, float Y) {
+void ResponseCurveDialog::Pic1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X, float Y) {
   if (buttons != Qt::LeftButton || shift != Qt::NoModifier || selected_ == 0) return;
   const CurveMode mode = Mode();
   RedrawCurveAroundPoint(selected_, background_, mode);
@@ -316,7 +314,7 @@ void ResponseCurveDialog::curvePlot_MouseMove(Qt::MouseButtons buttons, Qt::Keyb
   DrawPlotAxes();
 }
 
-void ResponseCurveDialog::curvePlot_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float X, float Y) {
+void ResponseCurveDialog::Pic1_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float X, float Y) {
   if (selected_ == 0) return;
   const CurveMode mode = Mode();
   RedrawCurveAroundPoint(selected_, background_, mode);

@@ -44,9 +44,9 @@ class ResponseCurveDialog final : public QDialog {
   void cmdOK_Click();
   void cmdDefault_Click();
   void cmdCancel_Click();
-  void curvePlot_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y);
-  void curvePlot_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X, float Y);
-  void curvePlot_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y);
+  void Pic1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y);
+  void Pic1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, float X, float Y);
+  void Pic1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float X, float Y);
 
   CurveMode Mode() const;
   std::int16_t PointCount() const { return pointCount_; }
@@ -57,7 +57,7 @@ class ResponseCurveDialog final : public QDialog {
   float ValueToPlotX(float value) const;
   float ValueToPlotY(float value) const;
 
-  CurvePlot* curvePlot = nullptr;
+  CurvePlot* Pic1 = nullptr;
   QLineEdit* txtX = nullptr;
   QLineEdit* txtY = nullptr;
   std::array<QRadioButton*, 2> optMode{};  // "Linear", "2nd-degree"

@@ -1,7 +1,6 @@
 #pragma once
 // What the stick setup dialogs share in look.
 #include <QColor>
-#include <QRect>
 
 class QWidget;
 
@@ -12,9 +11,6 @@ inline const QColor kSetupDialogBackground{180, 190, 203};
 
 // Positions and sizes are designed in twips, 15 to a pixel.
 constexpr int Twips(int twips) { return twips / 15; }
-inline QRect TwipsRect(int left, int top, int width, int height) {
-  return {Twips(left), Twips(top), Twips(width), Twips(height)};
-}
 
 // Gives the widget (and what it holds) the setup dialogs' background.
 void UseSetupDialogBackground(QWidget& widget);

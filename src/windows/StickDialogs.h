@@ -17,8 +17,9 @@ namespace veltrim::windows {
 
 class StickDialogs {
  public:
-  // owner: the main window (the dialogs centre on it).
-  explicit StickDialogs(QWidget& owner);
+  // owner: the main window (the dialogs centre on it); fatal: where a dialog's OK
+  // ends the program when the stick file has gone.
+  StickDialogs(QWidget& owner, platform::FatalHandler fatal);
   ~StickDialogs();
   StickDialogs(const StickDialogs&) = delete;
   StickDialogs& operator=(const StickDialogs&) = delete;
@@ -35,6 +36,7 @@ class StickDialogs {
 
  private:
   QWidget& owner_;
+  platform::FatalHandler fatal_;
   std::array<std::unique_ptr<StickSetupDialog>, joystick::kMaxSticks> dialogs_{};
 };
 

@@ -105,30 +105,31 @@ void setText(QLineEdit& box, const QString& text) {
 }  // namespace
 
 StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists,
-                                   std::string stickFilePath, QWidget* owner)
+                                   std::string stickFilePath, platform::FatalHandler fatal, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       stick_(stick),
-      stickFilePath_(std::move(stickFilePath)) {
+      stickFilePath_(std::move(stickFilePath)),
+      fatal_(std::move(fatal)) {
   setObjectName(QStringLiteral("frmCStick"));
   UseSetupDialogBackground(*this);
 
-  pageTabs = new QTabWidget(this);
-  pageTabs->setIconSize(QSize(kTitleWidth, kTitleHeight));
-  pageTabs->setUsesScrollButtons(false);
-  pageTabs->tabBar()->setExpanding(true);
+  SSTab1 = new QTabWidget(this);
+  SSTab1->setIconSize(QSize(kTitleWidth, kTitleHeight));
+  SSTab1->setUsesScrollButtons(false);
+  SSTab1->tabBar()->setExpanding(true);
   auto* tabStyle = new TitlePictureTabs(QApplication::style()->name());
   tabStyle->setParent(this);
-  pageTabs->tabBar()->setStyle(tabStyle);
+  SSTab1->tabBar()->setStyle(tabStyle);
   auto* axesPage = new QWidget;
   auto* buttonsPage = new QWidget;
   UseSetupDialogBackground(*axesPage);
   UseSetupDialogBackground(*buttonsPage);
-  pageTabs->addTab(axesPage, QIcon(tabTitle(QStringLiteral("Analog Inputs"))), QString());
-  pageTabs->addTab(buttonsPage, QIcon(tabTitle(QStringLiteral("Button Inputs"))), QString());
+  SSTab1->addTab(axesPage, QIcon(tabTitle(QStringLiteral("Analog Inputs"))), QString());
+  SSTab1->addTab(buttonsPage, QIcon(tabTitle(QStringLiteral("Button Inputs"))), QString());
   // Both titles show whole, at their size, inside the dialog.
-  const int dialogWidth = std::max(kDialogWidth, pageTabs->minimumSizeHint().width() + 2 * kTabsMargin);
+  const int dialogWidth = std::max(kDialogWidth, SSTab1->minimumSizeHint().width() + 2 * kTabsMargin);
   setFixedSize(dialogWidth, kDialogHeight);
-  pageTabs->setGeometry(kTabsMargin, kTabsMargin, dialogWidth - 2 * kTabsMargin, kDialogHeight - 42);
+  SSTab1->setGeometry(kTabsMargin, kTabsMargin, dialogWidth - 2 * kTabsMargin, kDialogHeight - 42);
   BuildAxesPage(axesPage);
   BuildButtonsPage(buttonsPage);
 
@@ -191,8 +192,8 @@ void StickSetupDialog::BuildAxesPage(QWidget* page) {
 void StickSetupDialog::BuildButtonsPage(QWidget* page) {
   buttonsFrame = new QGroupBox(QStringLiteral("Buttons/Switches"), page);
   buttonsFrame->setGeometry(4, 2, width() - 20, 226);
-  activeHeader = header(QStringLiteral("Active"), buttonsFrame, 8, 18, 40);
-  nameHeader = header(QStringLiteral("Name"), buttonsFrame, 50, 18);
+  Label6 = header(QStringLiteral("Active"), buttonsFrame, 8, 18, 40);
+  Label4 = header(QStringLiteral("Name"), buttonsFrame, 50, 18);
   lblType = header(QStringLiteral("Type"), buttonsFrame, 170, 18);
   lblAccBtn = header(QStringLiteral("Acceleration"), buttonsFrame, 256, 18, 80);
   for (int j = 0; j < joystick::kButtonCount; ++j) {
@@ -595,7 +596,7 @@ void StickSetupDialog::cmdCancel_Click() { hide(); }
 void StickSetupDialog::reject() { cmdCancel_Click(); }
 
 void StickSetupDialog::cmdOK_Click() {
-  platform::RequireFile(stickFilePath_);
+  platform::RequireFile(stickFilePath_, fatal_);
   if (!joystick::WriteStickFile(stickFilePath_, Assignment())) {
     platform::showMessage({"Couldn't write " + stickFilePath_ + "\r\nThe stick's settings were not saved.",
                            "File error", platform::MessageIcon::Exclamation});

@@ -17,6 +17,7 @@
 
 #include "joystick/AssignmentList.h"
 #include "joystick/Stick.h"
+#include "platform/FatalFailure.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,9 +40,10 @@ class StickSetupDialog final : public QDialog {
   Q_OBJECT
  public:
   // Builds the dialog hidden over the stick (Form_Load), then Form_Init.
-  // stickFilePath is where OK writes the assignment.
+  // stickFilePath is where OK writes the assignment; a stick file gone meanwhile
+  // ends the program through fatal.
   StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists, std::string stickFilePath,
-                   QWidget* owner = nullptr);
+                   platform::FatalHandler fatal, QWidget* owner = nullptr);
   ~StickSetupDialog() override;
 
   void SetAxisCoderState();
@@ -83,7 +85,7 @@ class StickSetupDialog final : public QDialog {
   bool DialogReady = false;
 
   // Controls.
-  QTabWidget* pageTabs = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
+  QTabWidget* SSTab1 = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdOK = nullptr;
 
@@ -110,8 +112,8 @@ class StickSetupDialog final : public QDialog {
   std::array<QRadioButton*, 4> optSwitches{};
   std::array<QCheckBox*, 4> OnOff{};
   std::array<QLineEdit*, 4> txtAccBtn{};
-  QLabel* activeHeader = nullptr;
-  QLabel* nameHeader = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label4 = nullptr;
   QLabel* lblType = nullptr;
   QLabel* lblAccBtn = nullptr;
   QComboBox* cboSwitches = nullptr;
@@ -140,6 +142,7 @@ class StickSetupDialog final : public QDialog {
 
   joystick::Stick& stick_;
   std::string stickFilePath_;
+  platform::FatalHandler fatal_;
   ExtraButtonsDialog* extraButtons_ = nullptr;
   ResponseCurveDialog* curveEditor_ = nullptr;
 };

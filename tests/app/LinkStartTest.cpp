@@ -73,7 +73,7 @@ class LinkStartTest : public ::testing::Test {
   void SetUp() override {
     test::EnsureQtApplication();
     base::SetProgramFolder(folder.path());
-    program = std::make_unique<Application>();
+    program = std::make_unique<Application>(fatal);
     form = &program->window();
     start = &program->objects().start;
   }
@@ -86,6 +86,7 @@ class LinkStartTest : public ::testing::Test {
 
   TempFolder folder;
   test::ScriptedGameControllers controllers;
+  FatalEnd fatal;
   std::unique_ptr<Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;
@@ -109,7 +110,7 @@ TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
   EXPECT_EQ(aircraft.FlapIncrement, 2047);
   EXPECT_EQ(start->EnginePan, (std::array<std::int16_t, 5>{0, 20, 80, 0, 0}));
   EXPECT_NE(start->SimWindow, 0u);
-  EXPECT_TRUE(form->tmrTrack->isActive());
+  EXPECT_TRUE(form->ControlsForTests().tmrTrack->isActive());
   EXPECT_EQ(TempFolder::read(folder.file("log.txt")), "ready start\r\n");
 }
 
@@ -148,9 +149,9 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
   for (const std::int16_t saved : {1, 0}) {
     ConnectedProgram link(*program, simulator("fsuipc", 2));
     start->JoysticksOnSetting = saved;
-    form->chkStick->setChecked(saved == 0);
+    form->ControlsForTests().chkStick->setChecked(saved == 0);
     program->StartSimulatorLink();
-    EXPECT_EQ(form->chkStick->isChecked(), saved != 0) << saved;
+    EXPECT_EQ(form->ControlsForTests().chkStick->isChecked(), saved != 0) << saved;
     program->SaveCFG();
     EXPECT_NE(TempFolder::read(folder.file("Veltrim.ini")).find("JoysticksOn=" + std::to_string(saved) + "\r\n"),
               std::string::npos)
@@ -177,7 +178,7 @@ TEST_F(LinkStartTest, OffsetsFileReachesTheLinkAndTheAutopilotWriter) {
                     "[Mcpbuttons]\r\nAP=0101\r\n");
   ConnectedProgram link(*program, simulator("fsuipc", 8));
   ReadyAfterSleeps clock(link.sim, 1);
-  form->writeMcpOffsetsItem->setChecked(true);
+  form->ControlsForTests().writeMcpOffsetsItem->setChecked(true);
   program->StartSimulatorLink();
   EXPECT_EQ(program->objects().link.Offset_APHeading(), 0x2E80);
   EXPECT_EQ(program->objects().link.Factor_APHeading(), 100.5f);

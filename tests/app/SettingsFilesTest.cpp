@@ -33,17 +33,17 @@ using SettingsTest = FrameFixture;
 
 TEST_F(SettingsTest, ValidSettingsReachTheWindowAndTheStartValues) {
   ASSERT_TRUE(runInit());
-  EXPECT_EQ(form->txtSticks->text(), "2");
-  EXPECT_EQ(chooserRows(*form->cboStick), (QStringList{"1", "2"}));
-  EXPECT_EQ(form->cboStick->currentIndex(), 0);
-  EXPECT_EQ(form->txtPoll->text(), "20");
-  EXPECT_TRUE(form->automaticTqItem->isChecked());
-  EXPECT_TRUE(form->aircraftSoundItem->isChecked());
-  EXPECT_FALSE(form->fsOnTopItem->isChecked());
-  EXPECT_TRUE(form->fsMaximizedItem->isChecked());
-  EXPECT_TRUE(form->writeMcpOffsetsItem->isChecked());
-  EXPECT_FALSE(form->trackingItem->isChecked());
-  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Disabled");
+  EXPECT_EQ(form->ControlsForTests().txtSticks->text(), "2");
+  EXPECT_EQ(chooserRows(*form->ControlsForTests().cboStick), (QStringList{"1", "2"}));
+  EXPECT_EQ(form->ControlsForTests().cboStick->currentIndex(), 0);
+  EXPECT_EQ(form->ControlsForTests().txtPoll->text(), "20");
+  EXPECT_TRUE(form->ControlsForTests().automaticTqItem->isChecked());
+  EXPECT_TRUE(form->ControlsForTests().aircraftSoundItem->isChecked());
+  EXPECT_FALSE(form->ControlsForTests().fsOnTopItem->isChecked());
+  EXPECT_TRUE(form->ControlsForTests().fsMaximizedItem->isChecked());
+  EXPECT_TRUE(form->ControlsForTests().writeMcpOffsetsItem->isChecked());
+  EXPECT_FALSE(form->ControlsForTests().trackingItem->isChecked());
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Disabled");
 
   const state::StartValues& values = *start;
   EXPECT_EQ(values.JoysticksOnSetting, 1);
@@ -78,8 +78,8 @@ TEST_F(SettingsTest, BadSettingsEndWithInitializationErrorAndLeaveTheFile) {
 TEST_F(SettingsTest, TwelveSticksShowAsEight) {
   writeSettings(replaced(kValidSettings, "Joysticks=2", "Joysticks=12"));
   ASSERT_TRUE(runInit());
-  EXPECT_EQ(form->txtSticks->text(), "8");
-  EXPECT_EQ(chooserRows(*form->cboStick), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(form->ControlsForTests().txtSticks->text(), "8");
+  EXPECT_EQ(chooserRows(*form->ControlsForTests().cboStick), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
 TEST_F(SettingsTest, SaveWritesTheEightKeysAndKeepsTheOthers) {
@@ -87,14 +87,14 @@ TEST_F(SettingsTest, SaveWritesTheEightKeysAndKeepsTheOthers) {
       "[Veltrim]\r\nJoysticks=3\r\nJoysticksOn=0\r\nPolling=20.5\r\nSoundOn=False\r\nShowTip=7\r\n"
       "IDSoundDevice=0\r\nAutoTQ=1\r\nFSOnTop=0\r\nFSMax=0\r\nWriteMcpOffsets=False\r\n[Server]\r\nTracking=0\r\n");
   ASSERT_TRUE(runInit());
-  EXPECT_EQ(form->txtPoll->text(), "20");
+  EXPECT_EQ(form->ControlsForTests().txtPoll->text(), "20");
   EXPECT_EQ(start->SoundDeviceId, 1);
 
   // The mirrored checks change in the window only; the file keeps its values.
-  form->automaticTqItem->setChecked(false);
-  form->writeMcpOffsetsItem->setChecked(true);
-  form->fsOnTopItem->trigger();
-  form->trackingItem->trigger();
+  form->ControlsForTests().automaticTqItem->setChecked(false);
+  form->ControlsForTests().writeMcpOffsetsItem->setChecked(true);
+  form->ControlsForTests().fsOnTopItem->trigger();
+  form->ControlsForTests().trackingItem->trigger();
   program->SaveCFG();
   EXPECT_EQ(TempFolder::read(settingsPath()),
             "[Veltrim]\r\nJoysticks=3\r\nJoysticksOn=0\r\nPolling=20\r\nSoundOn=False\r\nShowTip=7\r\n"

@@ -41,9 +41,12 @@ TEST(StateReadSound, ExitReleasesThePlayer) {
   test::RecordingAudio audio;
   {
     test::EndRecorder end;
-    auto program = std::make_unique<app::Application>();
+    app::FatalEnd fatal;
+    auto program = std::make_unique<app::Application>(fatal);
     program->objects().engineStartSound.Player();
-    EXPECT_THROW(program->cmdExit4_Click(), test::ProgramEnded);
+    program->cmdExit4_Click();  // returns: the event loop ends, and the teardown follows
+    EXPECT_TRUE(program->Ended());
+    EXPECT_EQ(end.ends, 0);
     EXPECT_EQ(audio.closes, 1);
   }
   EXPECT_EQ(audio.opened.size(), 1u);

@@ -22,14 +22,14 @@ class StickSetupTest : public FrameFixture {
     for (int n = 0; n < 2; ++n) TempFolder::write(stickFile(n), kStickFile);
     controllers.attach(2);
     ASSERT_TRUE(runInit());
-    form->chkStick->setChecked(true);  // both sticks set up
+    form->ControlsForTests().chkStick->setChecked(true);  // both sticks set up
   }
   std::string stickFile(int n) const { return joystick::StickFilePath(cockpit("Default") + "/", n); }
   windows::StickSetupDialog* dialogOf(int n) { return program->stickDialogs().DialogOf(n); }
   // Chooses stick row (0 for "1") and presses "Stick setup...".
   void openStick(int row) {
-    form->cboStick->setCurrentIndex(row);
-    QTest::mouseClick(form->cmdStick, Qt::LeftButton);
+    form->ControlsForTests().cboStick->setCurrentIndex(row);
+    QTest::mouseClick(form->ControlsForTests().cmdStick, Qt::LeftButton);
   }
 
   static constexpr const char* kStickFile =
@@ -42,7 +42,7 @@ class StickSetupTest : public FrameFixture {
 };
 
 TEST_F(StickSetupTest, StickSetupOpensTheChosenSticksDialog) {
-  ASSERT_TRUE(form->cmdStick->isEnabled());
+  ASSERT_TRUE(form->ControlsForTests().cmdStick->isEnabled());
   openStick(1);
   windows::StickSetupDialog* second = dialogOf(1);
   ASSERT_NE(second, nullptr);
@@ -69,12 +69,12 @@ TEST_F(StickSetupTest, SwitchingJoystickInputOffClosesTheDialogsWithoutSaving) {
   ASSERT_NE(first, nullptr);
   first->cboAxes->setFocus();
   QTest::keyClick(first->cboAxes, Qt::Key_Down);
-  form->chkStick->setChecked(false);
+  form->ControlsForTests().chkStick->setChecked(false);
   EXPECT_EQ(dialogOf(0), nullptr);
   EXPECT_EQ(TempFolder::read(stickFile(0)), kStickFile);
 
   // On again: the stick is set up anew from its file, and so is its dialog.
-  form->chkStick->setChecked(true);
+  form->ControlsForTests().chkStick->setChecked(true);
   openStick(0);
   ASSERT_NE(dialogOf(0), nullptr);
   EXPECT_EQ(dialogOf(0)->Assignment().Axes[0].Function, 13);
@@ -84,9 +84,9 @@ TEST_F(StickSetupTest, SwitchingJoystickInputOffClosesTheDialogsWithoutSaving) {
 // not when a dialog first opens: a missing one ends the program before any stick
 // is polled.
 TEST_F(StickSetupTest, AMissingAssignmentListEndsTheProgramAsJoystickInputComesOn) {
-  form->chkStick->setChecked(false);
+  form->ControlsForTests().chkStick->setChecked(false);
   std::filesystem::remove(folder.path() + "/text/togsort.txt");
-  EXPECT_THROW(form->chkStick->setChecked(true), ProgramEnded);
+  EXPECT_THROW(form->ControlsForTests().chkStick->setChecked(true), ProgramEnded);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].title, "File error");
   EXPECT_EQ(boxes.boxes[0].text, folder.path() + "/text/togsort.txt not found");

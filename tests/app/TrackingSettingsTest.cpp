@@ -13,7 +13,7 @@ using test::TempFolder;
 
 class TrackingSettingsTest : public testing::Test {
  protected:
-  windows::ProgramSettings Read(const std::string& serverLines) {
+  ProgramSettings Read(const std::string& serverLines) {
     TempFolder::write(file, std::string(test::kValidSettings) + serverLines);
     return ReadSettingsFile(file);
   }
@@ -22,14 +22,13 @@ class TrackingSettingsTest : public testing::Test {
 };
 
 TEST_F(TrackingSettingsTest, WithoutHostAndPageTheStandInAndTheLiveMap) {
-  const windows::ProgramSettings settings = Read("");
+  const ProgramSettings settings = Read("");
   EXPECT_EQ(settings.TrackingServer, (tracking::TrackingServer{"127.0.0.1", 8470}));
-  EXPECT_EQ(settings.TrackingPage, windows::kTrackingPageAddress);
+  EXPECT_EQ(settings.TrackingPage, kTrackingPageAddress);
 }
 
 TEST_F(TrackingSettingsTest, HostWithPortAndPageAsTheFileSays) {
-  const windows::ProgramSettings settings =
-      Read("Host=tracking.example.net:8080\r\nPage=http://tracking.example.net/map\r\n");
+  const ProgramSettings settings = Read("Host=tracking.example.net:8080\r\nPage=http://tracking.example.net/map\r\n");
   EXPECT_EQ(settings.TrackingServer, (tracking::TrackingServer{"tracking.example.net", 8080}));
   EXPECT_EQ(settings.TrackingPage, "http://tracking.example.net/map");
 }

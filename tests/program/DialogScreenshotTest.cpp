@@ -65,8 +65,8 @@ class DialogScreenshots : public testing::Test {
         joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
-    dialogs = std::make_unique<windows::StickDialogs>(*owner);
-    lists = joystick::ReadAssignmentLists(folder.path());
+    dialogs = std::make_unique<windows::StickDialogs>(*owner, end.fatalHandler());
+    lists = joystick::ReadAssignmentLists(folder.path(), end.fatalHandler());
     dialogs->Open(*stick, folder.path() + "/Cockpits/Default/", lists);
     dialog = dialogs->DialogOf(0);
     ASSERT_NE(dialog, nullptr);
@@ -85,6 +85,7 @@ class DialogScreenshots : public testing::Test {
   ScriptedGameControllers controllers;
   ManualClock clock;
   StickEventRecorder events;
+  EndRecorder end;
   float pollPeriod = 0;
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<QWidget> owner;
@@ -96,10 +97,10 @@ class DialogScreenshots : public testing::Test {
 // Both tab titles are pictures of 191 x 32 pixels. They used to show cut to 160
 // pixels, and the second tab ran past the dialog's right edge.
 TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
-  const QTabBar* tabs = dialog->pageTabs->tabBar();
+  const QTabBar* tabs = dialog->SSTab1->tabBar();
   const QSize title(191, 32);
   EXPECT_EQ(tabs->iconSize(), title);
-  EXPECT_TRUE(dialog->pageTabs->rect().contains(tabs->geometry()));
+  EXPECT_TRUE(dialog->SSTab1->rect().contains(tabs->geometry()));
   const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
   for (int i = 0; i < tabs->count(); ++i) {
     SCOPED_TRACE(i);
@@ -115,7 +116,7 @@ TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
   stick->PollStick();
   picture(*dialog, "stick-setup-axes.png");
 
-  dialog->pageTabs->setCurrentIndex(1);
+  dialog->SSTab1->setCurrentIndex(1);
   picture(*dialog, "stick-setup-buttons.png");
 
   dialog->cmdMore->click();

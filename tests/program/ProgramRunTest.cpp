@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/VeltrimProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
+#include "support/VeltrimProcess.h"
 
 namespace veltrim::test {
 namespace {
@@ -72,6 +72,20 @@ TEST_F(ProgramRunTest, StartsOnTheSimulatorAndExitsSavingTheSettings) {
   EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), kSettingsAfterExit);
   EXPECT_TRUE(veltrim.messageBoxes().empty());
   EXPECT_FALSE(fs::exists(copy.file("test.txt")));
+}
+
+// Exit returns from the event loop, so the program's objects are torn down: the
+// last of them, the single-instance lock, removes its file from the runtime
+// folder only once everything before it has gone.
+TEST_F(ProgramRunTest, ANormalExitTearsDownAndLeavesNoLockBehind) {
+  SimStandIn sim(simulator(8));
+  const std::string lock = sim.runtimeFolder() + "/Veltrim.lock";
+  VeltrimProcess veltrim(copy);
+  ASSERT_TRUE(veltrim.waitForWindow(panel2Is("FS Ready"))) << veltrim.output();
+  ASSERT_TRUE(fs::exists(lock));
+  exitProgram(veltrim);
+  EXPECT_EQ(log(copy), kReadyLog);
+  EXPECT_FALSE(fs::exists(lock));
 }
 
 TEST_F(ProgramRunTest, WaitsUntilTheSimulatorIsReady) {

@@ -326,13 +326,6 @@ TEST_F(LinkTest, ReadThatCannotBeQueuedEndsTheProgram) {
   EXPECT_EQ(boxes.boxes[0].text, "Reading: Read or Write request cannot be added, memory for Process is full");
 }
 
-TEST_F(LinkTest, FatalEndReleasesTheSharedMemory) {
-  ASSERT_TRUE(connect());
-  ASSERT_EQ(module.liveMappings().size(), 1u);
-  EXPECT_THROW(static_cast<void>(link.BatchProcess()), test::ProgramEnded);
-  EXPECT_TRUE(module.liveMappings().empty());
-}
-
 TEST(LinkShift, DividesTowardZero) {
   EXPECT_EQ(simlink::Shift(0x49740002, 28), 4);
   EXPECT_EQ(simlink::Shift(-17, 2), -4);

@@ -42,7 +42,7 @@ class FrameFixture : public ::testing::Test {
   void renew() {
     form = nullptr;
     program.reset();
-    program = std::make_unique<app::Application>();
+    program = std::make_unique<app::Application>(fatal);
     form = &program->window();
     start = &program->objects().start;
   }
@@ -74,6 +74,7 @@ class FrameFixture : public ::testing::Test {
   ScriptedGameControllers controllers;
   EndRecorder ends;
   MessageRecorder boxes;
+  app::FatalEnd fatal;
   std::unique_ptr<app::Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/StatusSink.h"
+#include "platform/FatalFailure.h"
 #include "platform/Services.h"
 
 namespace veltrim::test {
@@ -21,8 +22,15 @@ class EndRecorder final : public platform::ProgramEnd {
   ~EndRecorder() override { platform::setProgramEnd(nullptr); }
   [[noreturn]] void endNow(int exitCode) override {
     ++ends;
-    platform::runEndCleanups();
     throw ProgramEnded{exitCode};
+  }
+  // A fatal handler that ends as the application's does, for the parts tested on
+  // their own: the failure's box, then the end.
+  platform::FatalHandler fatalHandler() {
+    return [this](const platform::FatalFailure& failure) {
+      if (failure.message) platform::showMessage(*failure.message);
+      endNow(1);
+    };
   }
   int ends = 0;
 };

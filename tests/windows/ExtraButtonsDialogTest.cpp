@@ -20,7 +20,7 @@ class ExtraButtonsDialogTest : public StickDialogTest {
     text.replace(text.find("Button-7,84"), 11, "Button-7,46");
     build(text, 1);
     show();
-    dialog->pageTabs->setCurrentIndex(1);
+    dialog->SSTab1->setCurrentIndex(1);
     Click(dialog->cmdMore);
     windows::ExtraButtonsDialog& more = dialog->ExtraButtons();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&more));

@@ -36,8 +36,8 @@ TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
   // On, box unchecked: the value change runs the handler.
   form->SetChkStickValue(true);
   EXPECT_EQ(controllers.counts, 1);
-  EXPECT_TRUE(form->chkStick->isChecked());
-  EXPECT_TRUE(form->cmdStick->isEnabled());
+  EXPECT_TRUE(form->ControlsForTests().chkStick->isChecked());
+  EXPECT_TRUE(form->ControlsForTests().cmdStick->isEnabled());
   EXPECT_TRUE(timers().running(0));
   EXPECT_EQ(timers().interval(0), 20);
   // Off, box checked: the change runs it once, switching off.
@@ -45,7 +45,7 @@ TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
   form->SetChkStickValue(false);
   EXPECT_EQ(drops, dropsBefore + 1);
   EXPECT_FALSE(timers().running(0));
-  EXPECT_FALSE(form->cmdStick->isEnabled());
+  EXPECT_FALSE(form->ControlsForTests().cmdStick->isEnabled());
   // Off, box unchecked: called directly.
   form->SetChkStickValue(false);
   EXPECT_EQ(drops, dropsBefore + 2);
@@ -54,49 +54,53 @@ TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
 
 TEST_F(JoystickControlsTest, FewerControllersThanTheCountLowerItAndKeepInputOn) {
   controllers.attach(2);
-  form->txtSticks->setText("3");
-  form->chkStick->setChecked(true);
+  form->ControlsForTests().txtSticks->setText("3");
+  form->ControlsForTests().chkStick->setChecked(true);
   ASSERT_FALSE(boxes.boxes.empty());
   EXPECT_EQ(boxes.boxes.back().text, "Joystick 3 not detected in Veltrim");
-  EXPECT_EQ(form->txtSticks->text(), "2");
-  EXPECT_EQ(form->cboStick->count(), 2);
-  EXPECT_TRUE(form->chkStick->isChecked());
+  EXPECT_EQ(form->ControlsForTests().txtSticks->text(), "2");
+  EXPECT_EQ(form->ControlsForTests().cboStick->count(), 2);
+  EXPECT_TRUE(form->ControlsForTests().chkStick->isChecked());
   EXPECT_TRUE(timers().running(0));
   EXPECT_TRUE(timers().running(1));
   EXPECT_EQ(controllers.counts, 1);  // set up once
   // Any change of the count switches input off and drops every stick.
-  form->txtSticks->setText("1");
-  EXPECT_FALSE(form->chkStick->isChecked());
+  form->ControlsForTests().txtSticks->setText("1");
+  EXPECT_FALSE(form->ControlsForTests().chkStick->isChecked());
   EXPECT_FALSE(timers().running(0));
   EXPECT_FALSE(timers().running(1));
   EXPECT_EQ(sticks().SetUpCount(), 0);
 }
 
 TEST_F(JoystickControlsTest, NoControllerSwitchesInputOffAgain) {
-  form->chkStick->setChecked(true);
-  EXPECT_FALSE(form->chkStick->isChecked());
-  EXPECT_FALSE(form->cmdStick->isEnabled());
+  form->ControlsForTests().chkStick->setChecked(true);
+  EXPECT_FALSE(form->ControlsForTests().chkStick->isChecked());
+  EXPECT_FALSE(form->ControlsForTests().cmdStick->isEnabled());
   EXPECT_EQ(form->PanelText(1), "No input devices available");
 }
 
 TEST_F(JoystickControlsTest, StickSetupOpensTheChosenSetUpStickOnly) {
   controllers.attach(2);
-  form->txtSticks->setText("2");
-  form->chkStick->setChecked(true);
+  form->ControlsForTests().txtSticks->setText("2");
+  form->ControlsForTests().chkStick->setChecked(true);
   std::vector<int> opened;
-  form->SetStickSetupOpener([&opened](joystick::Stick& stick) { opened.push_back(stick.MyID()); });
-  form->cboStick->setCurrentIndex(1);
-  form->cmdStick->click();
-  form->cboStick->setEditText("7");  // typed: no such row
-  form->cmdStick->click();
-  form->cboStick->setEditText(" 1 ");
-  form->cmdStick->click();
+  QObject::connect(form, &MainWindow::stickSetupChosen, [&](int stickNumber) {
+    if (const joystick::Stick* stick = program->objects().sticks.StickForms(stickNumber)) {
+      opened.push_back(stick->MyID());
+    }
+  });
+  form->ControlsForTests().cboStick->setCurrentIndex(1);
+  form->ControlsForTests().cmdStick->click();
+  form->ControlsForTests().cboStick->setEditText("7");  // typed: no such row
+  form->ControlsForTests().cmdStick->click();
+  form->ControlsForTests().cboStick->setEditText(" 1 ");
+  form->ControlsForTests().cmdStick->click();
   EXPECT_EQ(opened, (std::vector<int>{1, 0}));
 }
 
 TEST_F(JoystickControlsTest, TheTickTimerMeasuresThePollPeriodOnce) {
   test::ManualClock clock;
-  form->txtPoll->setText("50");
+  form->ControlsForTests().txtPoll->setText("50");
   clock.now = 1000;
   form->tmrTicks_Timer();
   EXPECT_EQ(sticks().PollPeriod, 0.0f);
@@ -106,7 +110,7 @@ TEST_F(JoystickControlsTest, TheTickTimerMeasuresThePollPeriodOnce) {
   clock.now = 1840;
   form->tmrTicks_Timer();
   EXPECT_FLOAT_EQ(sticks().PollPeriod, 50.0f);
-  form->txtPoll->setText("10");  // no new measurement
+  form->ControlsForTests().txtPoll->setText("10");  // no new measurement
   clock.now = 3000;
   form->tmrTicks_Timer();
   EXPECT_FLOAT_EQ(sticks().PollPeriod, 50.0f);
@@ -114,11 +118,11 @@ TEST_F(JoystickControlsTest, TheTickTimerMeasuresThePollPeriodOnce) {
 
 TEST_F(JoystickControlsTest, AChangedPollingTimeWaitsForTheNextSwitchOn) {
   controllers.attach(1);
-  form->chkStick->setChecked(true);
-  form->txtPoll->setText("35");
+  form->ControlsForTests().chkStick->setChecked(true);
+  form->ControlsForTests().txtPoll->setText("35");
   EXPECT_EQ(timers().interval(0), 20);
-  form->chkStick->setChecked(false);
-  form->chkStick->setChecked(true);
+  form->ControlsForTests().chkStick->setChecked(false);
+  form->ControlsForTests().chkStick->setChecked(true);
   EXPECT_EQ(timers().interval(0), 35);
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/SettingsFile.h"
 #include "support/FrameFixture.h"
 #include "windows/AboutWindow.h"
 
@@ -23,7 +24,7 @@ using test::TempFolder;
 using MainWindowTest = FrameFixture;
 
 TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
-  form->loggingCheck->setChecked(true);
+  form->ControlsForTests().chkLog->setChecked(true);
   form->SetStatusText(2, "FS Ready");
   form->SetStatusText(2, "   ");
   form->SetStatusText(2, "");
@@ -35,9 +36,9 @@ TEST_F(MainWindowTest, BlankStatusTextsChangeNothingAndLogNothing) {
 
 TEST_F(MainWindowTest, StatusTextsAreLoggedOnlyWhileLoggingIsOn) {
   form->SetStatusText(1, "before");
-  form->loggingCheck->setChecked(true);
+  form->ControlsForTests().chkLog->setChecked(true);
   form->SetStatusText(1, "during");
-  form->loggingCheck->setChecked(false);
+  form->ControlsForTests().chkLog->setChecked(false);
   form->SetStatusText(1, "after");
   EXPECT_EQ(form->PanelText(1), "after");
   EXPECT_EQ(TempFolder::read(base::LogFilePath()), "during\r\n");
@@ -47,15 +48,15 @@ TEST_F(MainWindowTest, TrackingSwitchSetsTheLabelAndZeroesThePanelsWhenOff) {
   ASSERT_TRUE(runInit());
   form->SetStatusText(1, "Start ");
   form->SetStatusText(2, "FS Ready");
-  form->trackingItem->trigger();
-  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Enabled");
+  form->ControlsForTests().trackingItem->trigger();
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Enabled");
   EXPECT_EQ(form->PanelText(2), "FS Ready");
-  form->trackingItem->trigger();
-  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Disabled");
+  form->ControlsForTests().trackingItem->trigger();
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Disabled");
   EXPECT_EQ(form->PanelText(1), "0");
   EXPECT_EQ(form->PanelText(2), "0");
-  form->trackingItem->trigger();
-  EXPECT_EQ(form->trackingLabel->text(), "Flight Tracking Enabled");
+  form->ControlsForTests().trackingItem->trigger();
+  EXPECT_EQ(form->ControlsForTests().Label22->text(), "Flight Tracking Enabled");
   EXPECT_EQ(form->PanelText(1), "0");
   EXPECT_EQ(form->PanelText(2), "0");
 }
@@ -70,13 +71,13 @@ TEST_F(MainWindowTest, StickCountStaysWithinOneToEightAndSwitchesSticksOff) {
                         Case{"1.5", "1", 1}, Case{"00", "1", 1}, Case{"3", "3", 3}, Case{"9", "8", 8},
                         Case{"12", "8", 8}, Case{"123456789012345678901234567890", "8", 8}}) {
     SCOPED_TRACE(c.typed);
-    form->txtSticks->setText("5");
-    form->chkStick->setChecked(true);
-    form->txtSticks->setText(c.typed);
-    EXPECT_EQ(form->txtSticks->text(), c.shown);
-    EXPECT_EQ(form->cboStick->count(), c.rows);
-    EXPECT_EQ(form->cboStick->currentIndex(), 0);
-    EXPECT_FALSE(form->chkStick->isChecked());
+    form->ControlsForTests().txtSticks->setText("5");
+    form->ControlsForTests().chkStick->setChecked(true);
+    form->ControlsForTests().txtSticks->setText(c.typed);
+    EXPECT_EQ(form->ControlsForTests().txtSticks->text(), c.shown);
+    EXPECT_EQ(form->ControlsForTests().cboStick->count(), c.rows);
+    EXPECT_EQ(form->ControlsForTests().cboStick->currentIndex(), 0);
+    EXPECT_FALSE(form->ControlsForTests().chkStick->isChecked());
   }
 }
 
@@ -87,36 +88,38 @@ TEST_F(MainWindowTest, PollingTimeTakesUnsignedWholeNumbersOnly) {
        {std::pair{"abc", "0"}, std::pair{"-5", "0"}, std::pair{"2.5", "0"}, std::pair{"", "0"}, std::pair{"35", "35"},
         std::pair{"32767", "32767"}, std::pair{"32768", "32767"}, std::pair{"000099999", "32767"}}) {
     SCOPED_TRACE(typed);
-    form->txtPoll->setText("7");
-    form->txtPoll->setText(typed);
-    EXPECT_EQ(form->txtPoll->text(), shown);
+    form->ControlsForTests().txtPoll->setText("7");
+    form->ControlsForTests().txtPoll->setText(typed);
+    EXPECT_EQ(form->ControlsForTests().txtPoll->text(), shown);
   }
 }
 
 TEST_F(MainWindowTest, EveryWayOutPressesExit) {
   int presses = 0;
-  QObject::disconnect(form->exitButton, &QPushButton::clicked, nullptr, nullptr);
-  QObject::connect(form->exitButton, &QPushButton::clicked, [&presses] { ++presses; });
-  form->exitItem->trigger();
+  QObject::disconnect(form->ControlsForTests().cmdExit4, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(form->ControlsForTests().cmdExit4, &QPushButton::clicked, [&presses] { ++presses; });
+  form->ControlsForTests().exitItem->trigger();
   EXPECT_EQ(presses, 1);
   form->show();
   form->close();
   EXPECT_EQ(presses, 2);
   EXPECT_TRUE(form->isVisible());  // the close waits for Exit
-  EXPECT_EQ(form->exitItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+  EXPECT_EQ(form->ControlsForTests().exitItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
 }
 
 // The text boxes would keep Ctrl+C for copying; it stays the Exit shortcut there too.
 TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
-  form->txtPoll->setText("25");
+  form->ControlsForTests().txtPoll->setText("25");
   // The test's own keyboard: Qt's default one does not survive the static
   // application object at exit.
   const QInputDevice keyboard(QStringLiteral("keyboard"), 1, QInputDevice::DeviceType::Keyboard);
   const auto shortcutOverride = [&keyboard](Qt::Key key) {
     return QKeyEvent(QEvent::ShortcutOverride, key, Qt::ControlModifier, 0, 0, 0, QString(), false, 1, &keyboard);
   };
-  for (QWidget* box : {static_cast<QWidget*>(form->txtSticks), static_cast<QWidget*>(form->txtPoll),
-                       static_cast<QWidget*>(form->cboStick), static_cast<QWidget*>(form->cboStick->lineEdit())}) {
+  for (QWidget* box : {static_cast<QWidget*>(form->ControlsForTests().txtSticks),
+                       static_cast<QWidget*>(form->ControlsForTests().txtPoll),
+                       static_cast<QWidget*>(form->ControlsForTests().cboStick),
+                       static_cast<QWidget*>(form->ControlsForTests().cboStick->lineEdit())}) {
     SCOPED_TRACE(box->metaObject()->className());
     QKeyEvent copy = shortcutOverride(Qt::Key_C);
     copy.ignore();
@@ -130,21 +133,22 @@ TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
 }
 
 TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {
+  ASSERT_TRUE(runInit());  // the settings name no page: the live map
   test::ShellRecorder shell;
-  form->manualItem->trigger();
+  form->ControlsForTests().manualItem->trigger();
   form->Image1_Click();
-  EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", kTrackingPageAddress}));
+  EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", app::kTrackingPageAddress}));
 
-  form->aboutItem->trigger();
+  form->ControlsForTests().aboutItem->trigger();
   const auto* about = form->findChild<AboutWindow*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_FALSE(about->isModal());
-  EXPECT_EQ(about->lblProduct->text(), "Veltrim 1");
-  EXPECT_EQ(about->lblVersion->text(), "Version 1.0.0");
-  EXPECT_EQ(about->lblComponent->text(), "Tracking Component");
-  EXPECT_EQ(about->lblNote->text(), "The component does not connect to Quillmar!");
-  about->cmdOK->click();
+  EXPECT_EQ(about->productLabel->text(), "Veltrim 1");
+  EXPECT_EQ(about->versionLabel->text(), "Version 1.0.0");
+  EXPECT_EQ(about->componentLabel->text(), "Tracking Component");
+  EXPECT_EQ(about->noteLabel->text(), "The component does not connect to Quillmar!");
+  about->okButton->click();
   EXPECT_FALSE(about->isVisible());
 }
 
@@ -157,42 +161,53 @@ void clickClientAt(MainWindow& window, QPoint point) {
   QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, point));
 }
 
+// The logo's tip names the page it opens, the one the settings give.
+TEST_F(MainWindowTest, TheLogosTipNamesThePageOfTheSettings) {
+  writeSettings(std::string(kValidSettings) + "Page=http://tracking.example.net/map\r\n");
+  ASSERT_TRUE(runInit());
+  EXPECT_TRUE(form->ControlsForTests().Image1->toolTip().endsWith(QStringLiteral(": http://tracking.example.net/map")))
+      << form->ControlsForTests().Image1->toolTip().toStdString();
+}
+
 // The logo's label used to stretch over the black between the picture and the
 // logging box: a click there opened the tracking page.
 TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
+  ASSERT_TRUE(runInit());  // the settings name no page: the live map
   test::ShellRecorder shell;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  EXPECT_EQ(form->logo->size(), form->logo->pixmap().deviceIndependentSize().toSize());
-  const QRect picture = form->logo->geometry();
-  const QRect logging = form->loggingCheck->geometry();
+  EXPECT_EQ(form->ControlsForTests().Image1->size(),
+            form->ControlsForTests().Image1->pixmap().deviceIndependentSize().toSize());
+  const QRect picture = form->ControlsForTests().Image1->geometry();
+  const QRect logging = form->ControlsForTests().chkLog->geometry();
   for (const QPoint beside :
        {QPoint(picture.right() + 3, picture.center().y()), QPoint(logging.left() - 3, logging.center().y())}) {
     SCOPED_TRACE(beside.x());
-    EXPECT_NE(form->centralWidget()->childAt(beside), form->logo);
+    EXPECT_NE(form->centralWidget()->childAt(beside), form->ControlsForTests().Image1);
     clickClientAt(*form, beside);
   }
   EXPECT_TRUE(shell.targets.empty());
   clickClientAt(*form, picture.center());
-  EXPECT_EQ(shell.targets, std::vector<std::string>{kTrackingPageAddress});
+  EXPECT_EQ(shell.targets, std::vector<std::string>{app::kTrackingPageAddress});
 }
 
 TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
   ASSERT_TRUE(runInit());
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  const QRect before = form->loggingCheck->geometry();
+  const QRect before = form->ControlsForTests().chkLog->geometry();
   for (int i = 0; i < 2; ++i) {
-    form->trackingItem->trigger();
+    form->ControlsForTests().trackingItem->trigger();
     QCoreApplication::processEvents();  // the layout follows the new text
-    SCOPED_TRACE(form->trackingLabel->text().toStdString());
-    EXPECT_EQ(form->loggingCheck->geometry(), before);
-    EXPECT_TRUE(form->centralWidget()->rect().contains(form->trackingLabel->geometry()));
+    SCOPED_TRACE(form->ControlsForTests().Label22->text().toStdString());
+    EXPECT_EQ(form->ControlsForTests().chkLog->geometry(), before);
+    EXPECT_TRUE(form->centralWidget()->rect().contains(form->ControlsForTests().Label22->geometry()));
   }
 }
 
 // On a machine without a browser the box says where the manual (or the page) is.
 TEST_F(MainWindowTest, WithoutABrowserTheBoxNamesTheManualsFile) {
+  ASSERT_TRUE(runInit());  // the settings name no page: the live map
   test::ShellRecorder shell;
   test::MessageRecorder messages;
   const std::string manual = folder.path() + "/Docs/manual.htm";
@@ -201,12 +216,13 @@ TEST_F(MainWindowTest, WithoutABrowserTheBoxNamesTheManualsFile) {
     SCOPED_TRACE(failure);
     shell.result = failure;
     messages.boxes.clear();
-    form->manualItem->trigger();
+    form->ControlsForTests().manualItem->trigger();
     form->Image1_Click();
     ASSERT_EQ(messages.boxes.size(), 2u);
     EXPECT_EQ(messages.boxes[0].title, "Browser Unavailable");
     EXPECT_TRUE(messages.boxes[0].text.ends_with("\r\nYou can open it by hand: " + manual)) << messages.boxes[0].text;
-    EXPECT_TRUE(messages.boxes[1].text.ends_with(std::string("\r\nYou can open it by hand: ") + kTrackingPageAddress))
+    EXPECT_TRUE(
+        messages.boxes[1].text.ends_with(std::string("\r\nYou can open it by hand: ") + app::kTrackingPageAddress))
         << messages.boxes[1].text;
   }
 }

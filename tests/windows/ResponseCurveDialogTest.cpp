@@ -30,13 +30,13 @@ class ResponseCurveDialogTest : public testing::Test, private WithQtApplication 
 
   // Plot positions of a value point.
   QPointF at(float x, float y) const { return {editor.ValueToPlotX(x), editor.ValueToPlotY(y)}; }
-  QPoint pixel(QPointF units) const { return editor.curvePlot->PixelOf(units); }
+  QPoint pixel(QPointF units) const { return editor.Pic1->PixelOf(units); }
 
   void mouse(QEvent::Type type, QPointF units, Qt::MouseButton button, Qt::MouseButtons held,
              Qt::KeyboardModifiers shift = Qt::NoModifier) {
     const QPointF point(pixel(units));
-    QMouseEvent event(type, point, editor.curvePlot->mapToGlobal(point), button, held, shift);
-    QApplication::sendEvent(editor.curvePlot, &event);
+    QMouseEvent event(type, point, editor.Pic1->mapToGlobal(point), button, held, shift);
+    QApplication::sendEvent(editor.Pic1, &event);
   }
   // Presses at from, moves to to with the left button held, releases there.
   void drag(QPointF from, QPointF to) {
@@ -51,7 +51,7 @@ class ResponseCurveDialogTest : public testing::Test, private WithQtApplication 
     for (int dx = -1; dx <= 1; ++dx) {
       for (int dy = -1; dy <= 1; ++dy) {
         const QPoint p = centre + QPoint(dx, dy);
-        if (editor.curvePlot->Picture().rect().contains(p) && editor.curvePlot->Picture().pixelColor(p) == colour) {
+        if (editor.Pic1->Picture().rect().contains(p) && editor.Pic1->Picture().pixelColor(p) == colour) {
           return true;
         }
       }
@@ -188,12 +188,12 @@ TEST_F(ResponseCurveDialogTest, PointsWithTheSameInputAreRefusedWithAMessage) {
 
 TEST_F(ResponseCurveDialogTest, TheModeActsOnThePlotOnlyAtRefresh) {
   auto& e = open(joystick::AxisCurve{});
-  const QImage before = e.curvePlot->Picture();
+  const QImage before = e.Pic1->Picture();
   Click(e.optMode[1]);
   EXPECT_EQ(e.PointCount(), 3);
-  EXPECT_EQ(e.curvePlot->Picture(), before);
+  EXPECT_EQ(e.Pic1->Picture(), before);
   Click(e.cmdStart);
-  EXPECT_NE(e.curvePlot->Picture(), before);
+  EXPECT_NE(e.Pic1->Picture(), before);
   EXPECT_FALSE(shows(at(100, 100) + QPointF(40, 0), Qt::black));  // three points: 0, 33, 66
 }
 

@@ -24,7 +24,7 @@ TEST_F(StickDialogTest, OpensOnTheXAxisAndButton1WithTheirFunctionsShown) {
   EXPECT_EQ(CodeShown(d.cboAxes), 13);
   EXPECT_FALSE(d.cboButtons->isHidden());
   EXPECT_EQ(CodeShown(d.cboButtons), 84);
-  EXPECT_EQ(d.pageTabs->currentIndex(), 0);
+  EXPECT_EQ(d.SSTab1->currentIndex(), 0);
   EXPECT_EQ(d.cmdCoderAxis->text().toStdString(), "Encoder...");
   // No switch among buttons 1 to 4: a coded button box, whose buttons 5 to 15 can be set.
   EXPECT_EQ(assignment().ButtonMode, kCodedButtonBox);
@@ -50,7 +50,7 @@ TEST_F(StickDialogTest, ChosenRowsBecomeFunctionsAndSelectionsOnlyPositionTheLis
   EXPECT_EQ(assignment().Axes[3].Function, 0);
   EXPECT_EQ(d.cboAxes->toolTip().toStdString(), "Throttle, all engines");
 
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   Click(d.optSwitches[2]);
   EXPECT_EQ(CodeShown(d.cboButtons), 46);
   ChooseRow(d.cboButtons, 4);  // "Pitot heat on/off"; the comment record gave no row
@@ -74,7 +74,7 @@ TEST_F(StickDialogTest, CodeWithoutARowLeavesTheListOnItsLastRowAndKeepsTheCode)
 TEST_F(StickDialogTest, AnOnOffSwitchKeepsItsPushButtonCodeUntilASwitchRowIsChosen) {
   auto& d = build();
   show();
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   Click(d.optSwitches[1]);
   Click(d.OnOff[1]);
   EXPECT_EQ(assignment().Buttons[1].Type, joystick::kOnOffSwitch);
@@ -100,7 +100,7 @@ TEST_F(StickDialogTest, AnOnOffSwitchKeepsItsPushButtonCodeUntilASwitchRowIsChos
 TEST_F(StickDialogTest, KeyCodesShowAsTheirKeys) {
   auto& d = build(StickFileText("Button-1,3065,0,1\r\nButton-2,1065,0,1\r\nButton-3,23,0,1\r\nButton-4,107,0,1\r\n"));
   show();
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   EXPECT_TRUE(d.chkKeyBtn->isChecked());
   EXPECT_TRUE(d.txtKeyBtn->isVisible());
   EXPECT_FALSE(d.cboButtons->isVisible());
@@ -124,7 +124,7 @@ TEST_F(StickDialogTest, KeyCodesShowAsTheirKeys) {
 TEST_F(StickDialogTest, KeyCaptureWhileTheKeyBoxHasTheFocus) {
   auto& d = build(StickFileText("Button-1,23,0,1\r\nButton-2,64,0,1\r\nButton-3,46,0,1\r\nButton-4,107,0,1\r\n"));
   show();
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   Click(d.chkKeyBtn);
   const QColor normal = d.txtKeyBtn->palette().color(QPalette::Base);
   Click(d.txtKeyBtn);
@@ -164,7 +164,7 @@ TEST_F(StickDialogTest, KeyCaptureWhileTheKeyBoxHasTheFocus) {
   EXPECT_TRUE(d.isVisible());
 
   // Anywhere else the keys are the boxes' own: typing a null zone captures nothing.
-  d.pageTabs->setCurrentIndex(0);
+  d.SSTab1->setCurrentIndex(0);
   EXPECT_FALSE(d.txtKeyBtn->hasFocus());
   EXPECT_EQ(d.txtKeyBtn->palette().color(QPalette::Base), normal);
   Type(d.txtNull[0], "25");
@@ -253,7 +253,7 @@ TEST_F(StickDialogTest, AxisEncodersAndBackWithTheCodesUnchanged) {
 TEST_F(StickDialogTest, ButtonEncodersTurnSwitchesAndKeysIntoEncodersAndBackIntoACodedBox) {
   auto& d = build(StickFileText("Button-1,1065,1,1\r\nButton-2,64,0,1\r\nButton-3,46,0,1\r\nButton-4,45,1,1\r\n"));
   show();
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   EXPECT_EQ(assignment().ButtonMode, kSwitchesAndButtons);
   Click(d.cmdCoderBtn);
   for (const auto& button : assignment().Buttons) EXPECT_EQ(button.Type, joystick::kEncoderButton);
@@ -297,7 +297,7 @@ TEST_F(StickDialogTest, OkWritesTheStickFileThatTheReaderLoadsBack) {
   ChooseRow(d.cboAxes, 2);
   Type(d.txtNull[0], "40");
   Click(d.chkDamp[0]);
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   Click(d.optSwitches[3]);
   Click(d.OnOff[3]);
   ChooseRow(d.cboSwitches, 2);
@@ -367,7 +367,7 @@ TEST_F(StickDialogTest, WhatThePollLeavesIsShown) {
 TEST_F(StickDialogTest, Buttons5To15OpenOverTheDialog) {
   auto& d = build(StickFileText(), 1);
   show();
-  d.pageTabs->setCurrentIndex(1);
+  d.SSTab1->setCurrentIndex(1);
   Click(d.cmdMore);
   windows::ExtraButtonsDialog& more = d.ExtraButtons();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&more));
