@@ -79,10 +79,10 @@ bool JoystickInput::InitJoystick(std::int16_t& stickCount) {
   for (int n = 0; n < detected; ++n) {
     services_.status.SetStatusText(1, "InitJoystick " + std::to_string(n));
     const std::string path = StickFilePath(cockpitFolder_, n);
-    platform::RequireFile(path);
+    platform::RequireFile(path, services_.fatal);
     // The first stick's dialog is the first to offer the lists: a missing one
     // stops the program here, before any stick is polled.
-    if (n == 0) lists_ = ReadAssignmentLists(programFolder_);
+    if (n == 0) lists_ = ReadAssignmentLists(programFolder_, services_.fatal);
     StickAssignment assignment;
     try {
       assignment = ReadStickFile(path);
@@ -155,7 +155,8 @@ void JoystickInput::tmrTicks_Timer(std::uint32_t nowMs, std::uint32_t pollingMs)
   if (PollTickCount > 0) {
     // The ticks are meant to lie kTickIntervalMs apart: the time they really lie
     // apart, as a share of that, scales the polling time.
-    PollPeriod = static_cast<float>(static_cast<double>(pollingMs) * (nowMs - previousTickMs_) / kTickIntervalMs);
+    PollPeriod =
+        static_cast<float>(static_cast<double>(pollingMs) * (nowMs - previousTickMs_) / double{kTickIntervalMs});
   }
   previousTickMs_ = nowMs;
   ++PollTickCount;

@@ -16,6 +16,7 @@
 #include "joystick/AssignmentList.h"
 #include "joystick/PollTimers.h"
 #include "joystick/Stick.h"
+#include "platform/FatalFailure.h"
 #include "platform/GameControllers.h"
 #include "platform/MessageBoxService.h"
 
@@ -61,6 +62,8 @@ class JoystickInput {
     base::StatusSink& status;
     StickEventSink& events;
     PollTimers& timers;
+    // Where a missing stick file or assignment list ends the program.
+    platform::FatalHandler fatal;
   };
   // cockpitFolder ends in "/" (the stick files lie in its "stick" folder); it is
   // read at every set-up and must outlive the joystick input. programFolder holds
@@ -75,7 +78,7 @@ class JoystickInput {
   // asked for than are attached, a message says so and stickCount becomes the
   // detected count. The set-up of the first stick reads the assignment lists that
   // its setup dialog offers (Lists). A missing stick file or assignment list ends
-  // the program after its message; a stick file that cannot be read stops the
+  // the program (services' fatal); a stick file that cannot be read stops the
   // set-up there after a message (the sticks before it stay set up). False when
   // no stick could be set up at all: joystick input then goes off.
   bool InitJoystick(std::int16_t& stickCount);
