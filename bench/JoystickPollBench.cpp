@@ -18,7 +18,7 @@
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
 #include "joystick/StickFile.h"
-#include "platform/SdlGameControllers.h"
+#include "system/SdlGameControllers.h"
 #include "platform/Services.h"
 #include "support/ConnectedStandIn.h"
 #include "support/QtApp.h"

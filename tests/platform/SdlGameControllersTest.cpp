@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/SdlGameControllers.h"
-#include "platform/VirtualJoystickScript.h"
+#include "system/SdlGameControllers.h"
+#include "system/VirtualJoystickScript.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::platform {

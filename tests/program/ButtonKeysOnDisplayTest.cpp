@@ -7,7 +7,7 @@
 
 #include "app/ProgramObjects.h"
 #include "controls/ControlFunctions.h"
-#include "platform/XTestKeySender.h"
+#include "system/XTestKeySender.h"
 #include "support/ServiceDoubles.h"
 
 // Xlib last: its macros (None among them) would clash with the names above.

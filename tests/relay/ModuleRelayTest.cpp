@@ -17,7 +17,7 @@
 #include "ModuleRelay.h"
 #include "RelayProgram.h"
 #include "platform/IpcWire.h"
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 #include "simlink/ModuleLink.h"
 #include "support/LinkFailures.h"
 #include "support/ScopedRuntimeFolder.h"

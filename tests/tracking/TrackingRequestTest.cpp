@@ -5,8 +5,8 @@
 
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
-#include "platform/AresNameResolver.h"
-#include "platform/CurlHttpClient.h"
+#include "system/AresNameResolver.h"
+#include "system/CurlHttpClient.h"
 #include "support/ConnectedStandIn.h"
 #include "support/LoopbackNameServer.h"
 #include "support/NetworkDoubles.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/GameControllers.h"
-#include "platform/VirtualJoystickScript.h"
+#include "system/VirtualJoystickScript.h"
 
 struct _SDL_Joystick;
 

@@ -1,4 +1,4 @@
-#include "platform/QtMessageBoxes.h"
+#include "system/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "platform/SdlGameControllers.h"
+#include "system/SdlGameControllers.h"
 
 #include <SDL.h>
 

@@ -2,17 +2,17 @@
 
 #include <map>
 
-#include "platform/AresNameResolver.h"
-#include "platform/CurlHttpClient.h"
-#include "platform/LinuxIcmpProbe.h"
-#include "platform/QtMessageBoxes.h"
-#include "platform/SdlAudio.h"
-#include "platform/SdlGameControllers.h"
-#include "platform/SystemClock.h"
-#include "platform/SystemProgramEnd.h"
-#include "platform/UnixIpcSystem.h"
-#include "platform/XTestKeySender.h"
-#include "platform/XdgShell.h"
+#include "system/AresNameResolver.h"
+#include "system/CurlHttpClient.h"
+#include "system/LinuxIcmpProbe.h"
+#include "system/QtMessageBoxes.h"
+#include "system/SdlAudio.h"
+#include "system/SdlGameControllers.h"
+#include "system/SystemClock.h"
+#include "system/SystemProgramEnd.h"
+#include "system/UnixIpcSystem.h"
+#include "system/XTestKeySender.h"
+#include "system/XdgShell.h"
 
 namespace veltrim::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/CurlHttpClient.h"
+#include "system/CurlHttpClient.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
