@@ -18,13 +18,13 @@
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
 #include "joystick/StickFile.h"
-#include "system/SdlGameControllers.h"
 #include "platform/Services.h"
 #include "support/ConnectedStandIn.h"
 #include "support/QtApp.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "system/SdlGameControllers.h"
 #include "windows/StickPollTimers.h"
 
 namespace {
@@ -111,16 +111,17 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
     script += "attach 6 12 1\n";
   }
   test::TempFolder::write(folder.file("sticks.txt"), script);
-  setenv("VELTRIM_TEST_JOYSTICK_SCRIPT", folder.file("sticks.txt").c_str(), 1);
   const double seconds = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    platform::SdlGameControllers controllers;
+    platform::SdlGameControllers controllers(folder.file("sticks.txt"));
     test::MessageRecorder boxes;
+    test::EndRecorder ends;
     test::StatusRecorder status;
     NoEvents events;
     windows::StickPollTimers timers;
     test::ManualClock clock;
-    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers}, cockpit, test::kShippedFilesDir);
+    joystick::JoystickInput input({controllers, clock, boxes, ends, status, events, timers}, cockpit,
+                                  test::kShippedFilesDir);
     std::int16_t count = joystick::kMaxSticks;
     if (!input.InitJoystick(count) || count != joystick::kMaxSticks || !input.StartAllSticks(count, 10)) {
       state.SkipWithError("the eight virtual sticks could not be set up");

@@ -14,7 +14,6 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "platform/FileChecks.h"
-#include "platform/Services.h"
 #include "sound/SoundSettingsFile.h"
 
 namespace veltrim::app {
@@ -33,10 +32,12 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 }  // namespace
 
-Application::Application()
-    : stickDialogs_(window_),
+Application::Application(const platform::Platform& services)
+    : services_(services),
+      window_({services_.clock, services_.shell, {services_.messageBoxes, services_.programEnd}}),
+      stickDialogs_(window_, {services_.messageBoxes, services_.programEnd}),
       objects_(
-          window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
+          services_, window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
   window_.SetStickSetupOpener([this](joystick::Stick& stick) {
@@ -54,14 +55,14 @@ Application::Application()
 // runs events) or while a fatal failure is reported, Exit would save half-loaded
 // settings over the file: the program ends at once instead, saving nothing.
 void Application::OnExitRequest() {
-  if (!settingsLoaded_ || endingFatally_) platform::endProgram(1);
+  if (!settingsLoaded_ || endingFatally_) platform::EndProgram(services_.programEnd, 1);
   window_.exitButton->click();
 }
 
 void Application::EndAfterFatalMessage(const platform::MessageBoxRequest& message) {
   endingFatally_ = true;
-  platform::showMessage(message);
-  platform::endProgram(1);
+  services_.messageBoxes.show(message);
+  platform::EndProgram(services_.programEnd, 1);
 }
 
 Application::~Application() = default;
@@ -126,14 +127,14 @@ void Application::StartSimulatorLink() {
 
   auto& values = objects_.start;
   if (link.XPlane() == 1) {
-    values.SimWindow = platform::ipcSystem().findWindow("X-System");
+    values.SimWindow = services_.ipc.findWindow("X-System");
     aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
-    values.SimWindow = platform::ipcSystem().findWindow("FS98MAIN");
+    values.SimWindow = services_.ipc.findWindow("FS98MAIN");
     aircraft.SimVersion = KnownSimulatorNumber();
     if (aircraft.SimVersion < 3) {
       window_.SetStatusText(2, "Waiting for Sim");
@@ -173,7 +174,7 @@ std::int16_t Application::KnownSimulatorNumber() {
 void Application::WaitForSimulatorReady() {
   auto& link = objects_.link;
   for (;;) {
-    platform::clock().sleepMs(kReadyWaitMs);
+    services_.clock.sleepMs(kReadyWaitMs);
     link.ReadOffsetBytes(kOffsetNotReady, 1);
     const std::uint8_t notReady = link.SharedReadBuffer[1];
     QCoreApplication::processEvents();
@@ -189,7 +190,7 @@ void Application::EndOnLinkFailure(const std::string& statusText) {
     base::WriteLog(statusText);
     std::fprintf(stderr, "%s: %s\n", VELTRIM_PRODUCT_NAME, statusText.c_str());
   }
-  platform::endProgram(1);
+  platform::EndProgram(services_.programEnd, 1);
 }
 
 // ---- Shutdown -------------------------------------------------------------
@@ -200,7 +201,7 @@ void Application::cmdExit4_Click() {
   window_.SetStatusText(1, "Veltrim close");
   window_.Unload();
   base::WriteLog("Quit");
-  platform::endProgram(0);
+  platform::EndProgram(services_.programEnd, 0);
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -220,7 +221,7 @@ void Application::Init() {
     window_.SetTrackingPageAddress(settings.TrackingPage);
     objects_.tracking.SetServer(settings.TrackingServer);
     ChooseCockpitFolder();
-    platform::RequireFile(values.CockpitFolder + "sound.cfg");
+    platform::RequireFile(services_.messageBoxes, services_.programEnd, values.CockpitFolder + "sound.cfg");
     sound::ReadSoundSettings(values.CockpitFolder + "sound.cfg", window_.AircraftSoundChecked(), values);
   } catch (const std::exception&) {
     EndAfterFatalMessage({"Initialization error", "", platform::MessageIcon::Critical});

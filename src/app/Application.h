@@ -8,6 +8,7 @@
 #include "app/ExitRequest.h"
 #include "app/ProgramObjects.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
 #include "windows/MainWindow.h"
 #include "windows/StickDialogs.h"
 
@@ -15,7 +16,8 @@ namespace veltrim::app {
 
 class Application {
  public:
-  Application();
+  // services: what the program runs on (the real services, or test seams).
+  explicit Application(const platform::Platform& services);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -48,6 +50,7 @@ class Application {
   // error say why, then the program ends.
   [[noreturn]] void EndOnLinkFailure(const std::string& statusText);
 
+  platform::Platform services_;
   windows::MainWindow window_;
   // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
   windows::StickDialogs stickDialogs_;

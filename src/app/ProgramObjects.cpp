@@ -1,31 +1,42 @@
 #include "app/ProgramObjects.h"
 
 #include "base/ProgramFolder.h"
-#include "platform/Services.h"
 
 namespace veltrim::app {
 
-ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure,
+ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
+                               simlink::FatalFailureHandler onFatalLinkFailure,
                                tracking::TrackingWindow& trackingWindow)
-    : status(statusSink),
-      link(std::move(onFatalLinkFailure)),
+    : services(platformServices),
+      status(statusSink),
+      link(services.ipc, services.clock, services.messageBoxes, std::move(onFatalLinkFailure)),
       controlsWriter(link, aircraft.EngineCount),
       engineWriter(link, aircraft.EngineCount),
       optionsWriter(link),
       autopilotWriter(link),
       radioWriter(link),
-      engineStartSound(aircraft, start, engineWriter),
+      engineStartSound(services.audio, services.messageBoxes, aircraft, start, engineWriter),
       controlFunctions(ControlContext()),
-      tracking({link, controlsWriter, controlFunctions, aircraft, start, status, trackingWindow,
+      tracking({{services.clock,
+                 services.messageBoxes,
+                 {services.icmpProbe, services.nameResolver, services.messageBoxes},
+                 services.httpClient},
+                link,
+                controlsWriter,
+                controlFunctions,
+                aircraft,
+                start,
+                status,
+                trackingWindow,
                 [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
       stickEvents(controlFunctions),
-      sticks(
-          {platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents, stickTimers},
-          start.CockpitFolder, base::ProgramFolder()) {}
+      sticks({services.gameControllers, services.clock, services.messageBoxes, services.programEnd, status, stickEvents,
+              stickTimers},
+             start.CockpitFolder, base::ProgramFolder()) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,        controlsWriter, engineWriter, optionsWriter, autopilotWriter,
-          radioWriter, aircraft,       start,        status,        platform::keySender()};
+          radioWriter, aircraft,       start,        status,        services.keySender};
 }
 
 void ProgramObjects::ReadSimulatorState(bool soundChecked) {

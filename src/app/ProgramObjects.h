@@ -13,6 +13,7 @@
 #include "controls/ControlFunctions.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
+#include "platform/Platform.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -42,12 +43,14 @@ struct ProgramObjects {
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
   // and the timer of the tracking cycle (the main window).
-  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
-                 tracking::TrackingWindow& trackingWindow);
+  // services: what the parts run on, each given the services it uses.
+  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
+                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow);
   // Without a window (tests of the other parts): the tracking cycle's ticks do
   // nothing, as with tracking unchecked.
-  ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure)
-      : ProgramObjects(statusSink, std::move(onFatalLinkFailure), noTrackingWindow_) {}
+  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
+                 simlink::FatalFailureHandler onFatalLinkFailure)
+      : ProgramObjects(platformServices, statusSink, std::move(onFatalLinkFailure), noTrackingWindow_) {}
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();
@@ -59,6 +62,7 @@ struct ProgramObjects {
   // Exit's releases: the link closed, then the sound player.
   void Release();
 
+  platform::Platform services;
   base::StatusSink& status;
   state::StartValues start;
   state::AircraftState aircraft;

@@ -139,9 +139,10 @@ CommentRecords CommentRuleOf(const std::string& name) {
 
 namespace {
 
-AssignmentList requiredList(const std::string& programFolder, const char* name) {
+AssignmentList requiredList(platform::MessageBoxService& messages, platform::ProgramEnd& end,
+                            const std::string& programFolder, const char* name) {
   const std::string path = AssignmentListPath(programFolder, name);
-  platform::RequireFile(path);
+  platform::RequireFile(messages, end, path);
   AssignmentList list = ReadAssignmentList(path, CommentRuleOf(name));
   for (const std::string& problem : list.problems) base::WriteLog(path + ": " + problem);
   return list;
@@ -149,12 +150,13 @@ AssignmentList requiredList(const std::string& programFolder, const char* name) 
 
 }  // namespace
 
-AssignmentLists ReadAssignmentLists(const std::string& programFolder) {
+AssignmentLists ReadAssignmentLists(platform::MessageBoxService& messages, platform::ProgramEnd& end,
+                                    const std::string& programFolder) {
   AssignmentLists lists;
-  lists.analog = requiredList(programFolder, kAnalogListFile);
-  lists.switches = requiredList(programFolder, kSwitchListFile);
-  lists.buttons = requiredList(programFolder, kButtonListFile);
-  lists.encoders = requiredList(programFolder, kEncoderListFile);
+  lists.analog = requiredList(messages, end, programFolder, kAnalogListFile);
+  lists.switches = requiredList(messages, end, programFolder, kSwitchListFile);
+  lists.buttons = requiredList(messages, end, programFolder, kButtonListFile);
+  lists.encoders = requiredList(messages, end, programFolder, kEncoderListFile);
   return lists;
 }
 

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/MessageBoxService.h"
+#include "platform/ProgramEnd.h"
+
 namespace veltrim::joystick {
 
 inline constexpr const char* kAnalogListFile = "anasort.txt";
@@ -60,6 +63,7 @@ struct AssignmentLists {
 // A missing one ends the program after its message (its path and " not found",
 // titled "File error"); a record a list cannot offer is left out, and the log says
 // which.
-AssignmentLists ReadAssignmentLists(const std::string& programFolder);
+AssignmentLists ReadAssignmentLists(platform::MessageBoxService& messages, platform::ProgramEnd& end,
+                                    const std::string& programFolder);
 
 }  // namespace veltrim::joystick

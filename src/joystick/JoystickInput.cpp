@@ -80,10 +80,10 @@ bool JoystickInput::InitJoystick(std::int16_t& stickCount) {
   for (int n = 0; n < detected; ++n) {
     services_.status.SetStatusText(1, "InitJoystick " + std::to_string(n));
     const std::string path = StickFilePath(cockpitFolder_, n);
-    platform::RequireFile(path);
+    platform::RequireFile(services_.messages, services_.programEnd, path);
     // The first stick's dialog is the first to offer the lists: a missing one
     // stops the program here, before any stick is polled.
-    if (n == 0) lists_ = ReadAssignmentLists(programFolder_);
+    if (n == 0) lists_ = ReadAssignmentLists(services_.messages, services_.programEnd, programFolder_);
     StickAssignment assignment;
     try {
       assignment = ReadStickFile(path);

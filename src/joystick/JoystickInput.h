@@ -18,6 +18,7 @@
 #include "joystick/Stick.h"
 #include "platform/GameControllers.h"
 #include "platform/MessageBoxService.h"
+#include "platform/ProgramEnd.h"
 
 namespace veltrim::base {
 class StatusSink;
@@ -53,6 +54,7 @@ class JoystickInput {
     platform::GameControllers& controllers;
     platform::Clock& clock;
     platform::MessageBoxService& messages;
+    platform::ProgramEnd& programEnd;  // a missing stick file or list ends the program
     base::StatusSink& status;
     StickEventSink& events;
     PollTimers& timers;

@@ -12,19 +12,13 @@
 #include <memory>
 
 #include "base/NumericRules.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/Platform.h"
 
 namespace veltrim::platform {
 namespace {
 
 constexpr int kFatalExitCode = 1;
 constexpr const char* kProgramTitle = VELTRIM_PRODUCT_NAME;
-
-[[noreturn]] void endAfterMessage(MessageBoxRequest request) {
-  showMessage(std::move(request));
-  endProgram(kFatalExitCode);
-}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -60,9 +54,12 @@ bool readQuotedField(const std::string& path, std::string& field) {
   return true;
 }
 
-[[noreturn]] void reportNoAccess(const std::string& step, const std::string& folder) {
-  endAfterMessage({"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "", MessageIcon::None,
-                   MessageButtons::Ok});
+[[noreturn]] void reportNoAccess(MessageBoxService& messages, ProgramEnd& end, const std::string& step,
+                                 const std::string& folder) {
+  EndAfterMessage(
+      messages, end,
+      {"Couldn't " + step + folder + "\r\n" + "Check your file permissions", "", MessageIcon::None, MessageButtons::Ok},
+      kFatalExitCode);
 }
 
 // The folder of the first loaded object whose file name starts with prefix.
@@ -88,23 +85,24 @@ std::string folderOfLoadedLibrary(const char* prefix) {
 
 }  // namespace
 
-void RequireFile(const std::string& path) {
+void RequireFile(MessageBoxService& messages, ProgramEnd& end, const std::string& path) {
   std::error_code error;
   if (std::filesystem::exists(path, error)) return;
-  endAfterMessage({path + " not found", "File error", MessageIcon::Exclamation, MessageButtons::Ok});
+  EndAfterMessage(messages, end, {path + " not found", "File error", MessageIcon::Exclamation, MessageButtons::Ok},
+                  kFatalExitCode);
 }
 
-void CheckFileAccess(const std::string& folder) {
+void CheckFileAccess(MessageBoxService& messages, ProgramEnd& end, const std::string& folder) {
   const std::string path = folder + "/test.txt";
   // unlink, unlike remove, never takes away a folder that happens to bear the name.
   if (!writeQuotedField(path, "test")) {
     unlink(path.c_str());
-    reportNoAccess(" write to ", folder);
+    reportNoAccess(messages, end, " write to ", folder);
   }
   std::string field;
   const bool readBack = readQuotedField(path, field) && field == "test";
   const bool deleted = unlink(path.c_str()) == 0;
-  if (!readBack || !deleted) reportNoAccess(" read from ", folder);
+  if (!readBack || !deleted) reportNoAccess(messages, end, " read from ", folder);
 }
 
 std::string GetSystemFolder() {
@@ -120,8 +118,8 @@ std::string GetSystemFolder() {
 
 std::string GetDecimalSeparator() { return num::regionalDecimalSeparator(); }
 
-void OpenWithShell(const std::string& target) {
-  const int result = shell().openDocument(target);
+void OpenWithShell(Shell& shell, MessageBoxService& messages, const std::string& target) {
+  const int result = shell.openDocument(target);
   if (result > kShellNoAssociation) return;
   std::string text;
   if (result < kShellNoAssociation) {
@@ -134,7 +132,7 @@ void OpenWithShell(const std::string& target) {
   }
   // Without a browser the user still wants the manual or the page: say where it is.
   text += "\r\nYou can open it by hand: " + target;
-  showMessage({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
+  messages.show({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 }  // namespace veltrim::platform

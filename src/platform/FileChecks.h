@@ -4,17 +4,21 @@
 // libraries and regional settings.
 #include <string>
 
+#include "platform/MessageBoxService.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Shell.h"
+
 namespace veltrim::platform {
 
 // When nothing (no file and no folder) exists at path: message box path +
 // " not found" (exclamation icon, title "File error"), then the program ends.
-void RequireFile(const std::string& path);
+void RequireFile(MessageBoxService& messages, ProgramEnd& end, const std::string& path);
 
 // Write test of folder: writes folder + "/test.txt" holding the quoted field
 // "test", reads the field back and deletes the file. On a failure a message box
 // "Couldn't  write to <folder>" or "Couldn't  read from <folder>" with the line
 // "Check your file permissions", then the program ends.
-void CheckFileAccess(const std::string& folder);
+void CheckFileAccess(MessageBoxService& messages, ProgramEnd& end, const std::string& folder);
 
 // The folder of the system's shared libraries that the program loads (where the
 // C++ runtime came from), without a trailing "/"; VELTRIM_SYSTEM_FOLDER, when
@@ -28,6 +32,6 @@ std::string GetDecimalSeparator();
 // Opens target (a document path or a web address) with its associated program;
 // reports a failure of the shell in a message box "Browser Unavailable", whose
 // last line names target, so that the user can open it by hand.
-void OpenWithShell(const std::string& target);
+void OpenWithShell(Shell& shell, MessageBoxService& messages, const std::string& target);
 
 }  // namespace veltrim::platform

@@ -66,7 +66,9 @@ const std::array<std::string, 14> kSimNames = {"Any",      "FS98",        "FS2K"
 
 }  // namespace
 
-ModuleLink::ModuleLink(FatalFailureHandler onFatalFailure) : onFatalFailure_(std::move(onFatalFailure)) {}
+ModuleLink::ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
+                       FatalFailureHandler onFatalFailure)
+    : ipc_(ipc), clock_(clock), messageBoxes_(messageBoxes), onFatalFailure_(std::move(onFatalFailure)) {}
 
 const std::string& ModuleLink::ResultText(std::int32_t result) const {
   static const std::string unknown = "Unknown IPC result";
@@ -105,8 +107,8 @@ bool ModuleLink::ConnectSimulator() {
 
   std::int32_t result = IPC_OK;
   if (!IpcOpen(0, result)) {
-    platform::showMessage({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
-                           platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+    messageBoxes_.show({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
+                        platform::MessageIcon::Critical, platform::MessageButtons::Ok});
     return false;
   }
 
@@ -150,7 +152,7 @@ bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
     return false;
   }
 
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   foundThroughWideClient_ = false;
   m_hWnd = ipc.findWindow(kModuleWindowClass);
   if (m_hWnd == 0) {
@@ -204,7 +206,7 @@ bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
       IpcClose();
       return false;
     }
-    platform::clock().sleepMs(kRepeatPauseMs);
+    clock_.sleepMs(kRepeatPauseMs);
   }
 
   const auto simulatorWord = static_cast<std::uint32_t>(FSUIPC_FS_Version);
@@ -224,7 +226,7 @@ bool ModuleLink::IpcOpen(std::int32_t requiredSimulator, std::int32_t& result) {
 }
 
 void ModuleLink::IpcClose() {
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   m_hWnd = 0;
   m_msg = 0;
   m_pNext = nullptr;
@@ -309,10 +311,10 @@ void ModuleLink::IpcExchange(std::int32_t& result, bool& ok) {
   std::vector<PendingRead> reads;
   reads.swap(pendingReads_);
 
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   platform::SendOutcome outcome;
   for (int send = 0; send <= kSendRepeats; ++send) {
-    if (send > 0) platform::clock().sleepMs(kRepeatPauseMs);
+    if (send > 0) clock_.sleepMs(kRepeatPauseMs);
     outcome = ipc.sendMessageTimeout(m_hWnd, m_msg, static_cast<std::uint32_t>(m_atom), 0, kSendTimeoutMs);
     if (outcome.delivered) break;
   }
@@ -371,9 +373,9 @@ void ModuleLink::FailExchange(const std::string& statusText) { ReportFatalFailur
 
 bool ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
   const bool reading = std::strcmp(what, "Reading") == 0;
-  platform::showMessage({std::string(what) + ": " + ResultText(result),
-                         moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
-                         platform::MessageButtons::Ok});
+  messageBoxes_.show({std::string(what) + ": " + ResultText(result),
+                      moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
+                      platform::MessageButtons::Ok});
   return false;
 }
 

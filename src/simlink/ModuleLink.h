@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/IpcSystem.h"
+#include "platform/MessageBoxService.h"
 #include "simlink/IpcProtocol.h"
 
 namespace veltrim::simlink {
@@ -24,7 +26,10 @@ using FatalFailureHandler = std::function<void(const std::string& statusText)>;
 
 class ModuleLink {
  public:
-  explicit ModuleLink(FatalFailureHandler onFatalFailure);
+  // ipc: the transport to the module; clock: the pauses between repeated sends;
+  // messageBoxes: the connection failures it reports.
+  ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
+             FatalFailureHandler onFatalFailure);
   ~ModuleLink() { IpcClose(); }
   ModuleLink(const ModuleLink&) = delete;
   ModuleLink& operator=(const ModuleLink&) = delete;
@@ -122,6 +127,9 @@ class ModuleLink {
   bool foundThroughWideClient_ = false;
   std::vector<PendingRead> pendingReads_;
   int endCleanupId_ = 0;
+  platform::IpcSystem& ipc_;
+  platform::Clock& clock_;
+  platform::MessageBoxService& messageBoxes_;
   FatalFailureHandler onFatalFailure_;
 
   std::string moduleName_ = "FSUIPC";

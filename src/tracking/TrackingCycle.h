@@ -7,8 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/MessageBoxService.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
+#include "tracking/PingHost.h"
 #include "tracking/ServerCommands.h"
 #include "tracking/TrackingServer.h"
 
@@ -29,7 +33,16 @@ class TrackingWindow {
   virtual void StopTrackingTimer() = 0;
 };
 
+// The services a tick runs on.
+struct TrackingServices {
+  platform::Clock& clock;  // the report's tick count
+  platform::MessageBoxService& messageBoxes;
+  PingServices ping;
+  platform::HttpClient& httpClient;
+};
+
 struct TrackingContext {
+  TrackingServices services;
   simlink::ModuleLink& link;
   simlink::ControlsWriter& controlsWriter;  // the batch path
   controls::ControlFunctions& functions;    // the dispatch path

@@ -26,7 +26,6 @@
 #include "base/TextHelpers.h"
 #include "joystick/JoystickInput.h"
 #include "platform/FileChecks.h"
-#include "platform/Services.h"
 #include "windows/AboutWindow.h"
 #include "windows/Logo.h"
 #include "windows/NumberBoxText.h"
@@ -102,9 +101,10 @@ void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   emit clicked();
 }
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(WindowServices services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services) {
   setObjectName(QStringLiteral("MainWindow"));
   BuildControls();
   BuildMenus();
@@ -385,7 +385,9 @@ void MainWindow::ShowTrackingState(bool tracking) {
 }
 
 void MainWindow::Help_Click(int index) {
-  if (index == 0) platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm");
+  if (index == 0)
+    platform::OpenWithShell(services_.shell, services_.dialogs.messageBoxes,
+                            base::ProgramFolder() + "/Docs/manual.htm");
   if (index == 1) {
     if (about_ == nullptr) about_ = new AboutWindow(this);
     about_->show();
@@ -393,7 +395,9 @@ void MainWindow::Help_Click(int index) {
   }
 }
 
-void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
+void MainWindow::Image1_Click() {
+  platform::OpenWithShell(services_.shell, services_.dialogs.messageBoxes, trackingPageAddress_);
+}
 
 void MainWindow::SetChkStickValue(bool on) {
   if (chkStick->isChecked() == on) {
@@ -450,7 +454,7 @@ void MainWindow::cmdStick_Click() {
 
 void MainWindow::tmrTicks_Timer() {
   if (sticks_ != nullptr) {
-    sticks_->tmrTicks_Timer(platform::clock().tickCount(), static_cast<std::uint32_t>(boxNumber(txtPoll)));
+    sticks_->tmrTicks_Timer(services_.clock.tickCount(), static_cast<std::uint32_t>(boxNumber(txtPoll)));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "base/StatusSink.h"
 #include "tracking/TrackingCycle.h"
 #include "windows/ProgramSettings.h"
+#include "windows/WindowServices.h"
 
 class QAction;
 class QCheckBox;
@@ -52,7 +53,7 @@ class ClickablePicture final : public QLabel {
 class MainWindow final : public QMainWindow, public base::StatusSink, public tracking::TrackingWindow {
   Q_OBJECT
  public:
-  MainWindow();
+  explicit MainWindow(WindowServices services);
   ~MainWindow() override;
 
   // What the Exit button (and File > Exit, the close box, Ctrl+C) runs.
@@ -158,6 +159,7 @@ class MainWindow final : public QMainWindow, public base::StatusSink, public tra
   joystick::JoystickInput* sticks_ = nullptr;
   std::function<void(joystick::Stick&)> stickSetupOpener_;
   std::string trackingPageAddress_ = kTrackingPageAddress;
+  WindowServices services_;
 };
 
 }  // namespace veltrim::windows

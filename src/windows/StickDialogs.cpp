@@ -4,7 +4,7 @@
 
 namespace veltrim::windows {
 
-StickDialogs::StickDialogs(QWidget& owner) : owner_(owner) {}
+StickDialogs::StickDialogs(QWidget& owner, DialogServices services) : owner_(owner), services_(services) {}
 
 StickDialogs::~StickDialogs() = default;
 
@@ -14,7 +14,8 @@ void StickDialogs::Open(joystick::Stick& stick, const std::string& cockpitFolder
   if (n < 0 || n >= joystick::kMaxSticks) return;
   auto& dialog = dialogs_[static_cast<std::size_t>(n)];
   if (!dialog) {
-    dialog = std::make_unique<StickSetupDialog>(stick, lists, joystick::StickFilePath(cockpitFolder, n), &owner_);
+    dialog =
+        std::make_unique<StickSetupDialog>(stick, lists, joystick::StickFilePath(cockpitFolder, n), services_, &owner_);
   }
   dialog->show();
   dialog->raise();

@@ -12,13 +12,14 @@
 #include "joystick/Stick.h"
 #include "joystick/StickAssignment.h"
 #include "windows/StickSetupDialog.h"
+#include "windows/WindowServices.h"
 
 namespace veltrim::windows {
 
 class StickDialogs {
  public:
   // owner: the main window (the dialogs centre on it).
-  explicit StickDialogs(QWidget& owner);
+  StickDialogs(QWidget& owner, DialogServices services);
   ~StickDialogs();
   StickDialogs(const StickDialogs&) = delete;
   StickDialogs& operator=(const StickDialogs&) = delete;
@@ -35,6 +36,7 @@ class StickDialogs {
 
  private:
   QWidget& owner_;
+  DialogServices services_;
   std::array<std::unique_ptr<StickSetupDialog>, joystick::kMaxSticks> dialogs_{};
 };
 

@@ -17,6 +17,7 @@
 
 #include "joystick/AssignmentList.h"
 #include "joystick/Stick.h"
+#include "windows/WindowServices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,7 +42,7 @@ class StickSetupDialog final : public QDialog {
   // Builds the dialog hidden over the stick (Form_Load), then Form_Init.
   // stickFilePath is where OK writes the assignment.
   StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists, std::string stickFilePath,
-                   QWidget* owner = nullptr);
+                   DialogServices services, QWidget* owner = nullptr);
   ~StickSetupDialog() override;
 
   void SetAxisCoderState();
@@ -138,6 +139,7 @@ class StickSetupDialog final : public QDialog {
   void StoreButtonFunction();
   bool AnyOnOffChecked() const;
 
+  DialogServices services_;
   joystick::Stick& stick_;
   std::string stickFilePath_;
   ExtraButtonsDialog* extraButtons_ = nullptr;

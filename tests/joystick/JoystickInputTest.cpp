@@ -40,7 +40,8 @@ class JoystickInputTest : public testing::Test {
   JoystickInput& input() {
     if (!input_) {
       input_ = std::make_unique<JoystickInput>(
-          JoystickInput::Services{controllers, clock, messages, status, events, timers}, cockpitFolder, programFolder);
+          JoystickInput::Services{controllers, clock, messages, ends, status, events, timers}, cockpitFolder,
+          programFolder);
     }
     return *input_;
   }
@@ -159,8 +160,8 @@ class ReentrantEvents final : public StickEventSink {
 TEST_F(JoystickInputTest, APollInterruptedBySwitchingOffOrByMoreTimerEventsEndsSafely) {
   controllers.attach(2);
   ReentrantEvents reentrant;
-  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, status, reentrant, timers}, cockpitFolder,
-                      test::kShippedFilesDir);
+  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, ends, status, reentrant, timers},
+                      cockpitFolder, test::kShippedFilesDir);
   std::int16_t count = 2;
   ASSERT_TRUE(chain.InitJoystick(count));
   ASSERT_TRUE(chain.StartAllSticks(count, 20));
@@ -240,7 +241,7 @@ TEST_F(JoystickInputTest, TheFirstSticksSetUpReadsTheAssignmentLists) {
   std::filesystem::create_directories(programFolder);
   std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", programFolder + "/text");
   std::filesystem::remove(programFolder + "/text/encoder.txt");
-  JoystickInput withoutEncoders(JoystickInput::Services{controllers, clock, messages, status, events, timers},
+  JoystickInput withoutEncoders(JoystickInput::Services{controllers, clock, messages, ends, status, events, timers},
                                 cockpitFolder, programFolder);
   EXPECT_THROW(withoutEncoders.InitJoystick(count), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);

@@ -16,10 +16,10 @@ TEST(EndCleanup, RunsNewestFirstAndOnlyOnceWhenTheProgramEnds) {
   platform::unregisterEndCleanup(removed);
 
   test::EndRecorder end;
-  EXPECT_THROW(platform::endProgram(3), test::ProgramEnded);
+  EXPECT_THROW(platform::EndProgram(end, 3), test::ProgramEnded);
   EXPECT_EQ(order, (std::vector<int>{3, 1}));
 
-  EXPECT_THROW(platform::endProgram(0), test::ProgramEnded);
+  EXPECT_THROW(platform::EndProgram(end, 0), test::ProgramEnded);
   EXPECT_EQ(order.size(), 2u);
 }
 

@@ -65,8 +65,8 @@ class DialogScreenshots : public testing::Test {
         joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
-    dialogs = std::make_unique<windows::StickDialogs>(*owner);
-    lists = joystick::ReadAssignmentLists(folder.path());
+    dialogs = std::make_unique<windows::StickDialogs>(*owner, windows::DialogServices{boxes, ends});
+    lists = joystick::ReadAssignmentLists(boxes, ends, folder.path());
     dialogs->Open(*stick, folder.path() + "/Cockpits/Default/", lists);
     dialog = dialogs->DialogOf(0);
     ASSERT_NE(dialog, nullptr);
@@ -84,6 +84,8 @@ class DialogScreenshots : public testing::Test {
   TempFolder folder;
   ScriptedGameControllers controllers;
   ManualClock clock;
+  MessageRecorder boxes;
+  EndRecorder ends;
   StickEventRecorder events;
   float pollPeriod = 0;
   std::unique_ptr<joystick::Stick> stick;

@@ -1,7 +1,7 @@
 #pragma once
 // The program (its main window and its objects) over a private program folder
 // that holds a complete, valid set of settings files and the shipped assignment
-// lists; message boxes and the program's end are recorded, and the game
+// lists; message boxes, opened documents and the program's end are recorded, and the game
 // controllers are scripted (none attached until a test attaches some).
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 #include "windows/MainWindow.h"
 
 namespace veltrim::test {
@@ -42,10 +43,17 @@ class FrameFixture : public ::testing::Test {
   void renew() {
     form = nullptr;
     program.reset();
-    program = std::make_unique<app::Application>();
+    services.gameControllers = &controllers;
+    services.messageBoxes = &boxes;
+    services.programEnd = &ends;
+    services.shell = &shell;
+    ChooseServices(services);
+    program = std::make_unique<app::Application>(services.services());
     form = &program->window();
     start = &program->objects().start;
   }
+  // Further doubles a fixture builds the program over.
+  virtual void ChooseServices(TestPlatform&) {}
   void TearDown() override {
     form = nullptr;
     program.reset();
@@ -71,9 +79,11 @@ class FrameFixture : public ::testing::Test {
   }
 
   TempFolder folder;
+  TestPlatform services;
   ScriptedGameControllers controllers;
   EndRecorder ends;
   MessageRecorder boxes;
+  ShellRecorder shell;  // the documents and pages the program opens
   std::unique_ptr<app::Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;

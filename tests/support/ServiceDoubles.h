@@ -1,24 +1,24 @@
 #pragma once
-// Test doubles of the platform services, installed for the life of the object.
+// Test doubles of the platform services, handed to the objects under test.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/StatusSink.h"
+#include "platform/Platform.h"
 #include "platform/Services.h"
 
 namespace veltrim::test {
 
-// What endProgram throws under EndRecorder.
+// What EndRecorder throws where the program would end.
 struct ProgramEnded {
   int exitCode;
 };
 
-// Makes endProgram throw ProgramEnded instead of ending the test process.
+// Ends the program by throwing ProgramEnded instead of ending the test process
+// (after the end clean-ups, as the real end runs them).
 class EndRecorder final : public platform::ProgramEnd {
  public:
-  EndRecorder() { platform::setProgramEnd(this); }
-  ~EndRecorder() override { platform::setProgramEnd(nullptr); }
   [[noreturn]] void endNow(int exitCode) override {
     ++ends;
     platform::runEndCleanups();
@@ -30,8 +30,6 @@ class EndRecorder final : public platform::ProgramEnd {
 // Records every message box and answers it with `answer`.
 class MessageRecorder final : public platform::MessageBoxService {
  public:
-  MessageRecorder() { platform::setMessageBoxes(this); }
-  ~MessageRecorder() override { platform::setMessageBoxes(nullptr); }
   platform::MessageAnswer show(const platform::MessageBoxRequest& request) override {
     boxes.push_back(request);
     return answer;
@@ -43,8 +41,6 @@ class MessageRecorder final : public platform::MessageBoxService {
 // A clock whose sleeps only advance its count.
 class ManualClock final : public platform::Clock {
  public:
-  ManualClock() { platform::setClock(this); }
-  ~ManualClock() override { platform::setClock(nullptr); }
   void sleepMs(std::uint32_t milliseconds) override {
     sleeps.push_back(milliseconds);
     now += milliseconds;
@@ -74,8 +70,6 @@ class StatusRecorder final : public base::StatusSink {
 // Answers every request to open a document with `result` and records the targets.
 class ShellRecorder final : public platform::Shell {
  public:
-  ShellRecorder() { platform::setShell(this); }
-  ~ShellRecorder() override { platform::setShell(nullptr); }
   int openDocument(const std::string& target) override {
     targets.push_back(target);
     return result;
@@ -87,8 +81,6 @@ class ShellRecorder final : public platform::Shell {
 // Records every key-stroke text instead of sending it and answers with `answer`.
 class KeySenderRecorder final : public platform::KeySender {
  public:
-  KeySenderRecorder() { platform::setKeySender(this); }
-  ~KeySenderRecorder() override { platform::setKeySender(nullptr); }
   bool sendKeys(const std::string& keystrokeText) override {
     texts.push_back(keystrokeText);
     return answer;

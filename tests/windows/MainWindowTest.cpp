@@ -130,7 +130,6 @@ TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
 }
 
 TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {
-  test::ShellRecorder shell;
   form->manualItem->trigger();
   form->Image1_Click();
   EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", kTrackingPageAddress}));
@@ -160,7 +159,6 @@ void clickClientAt(MainWindow& window, QPoint point) {
 // The logo's label used to stretch over the black between the picture and the
 // logging box: a click there opened the tracking page.
 TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
-  test::ShellRecorder shell;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   EXPECT_EQ(form->logo->size(), form->logo->pixmap().deviceIndependentSize().toSize());
@@ -193,8 +191,7 @@ TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
 
 // On a machine without a browser the box says where the manual (or the page) is.
 TEST_F(MainWindowTest, WithoutABrowserTheBoxNamesTheManualsFile) {
-  test::ShellRecorder shell;
-  test::MessageRecorder messages;
+  test::MessageRecorder& messages = boxes;
   const std::string manual = folder.path() + "/Docs/manual.htm";
   ASSERT_EQ(manual.front(), '/');
   for (const int failure : {platform::kShellFileNotFound, platform::kShellNoAssociation}) {

@@ -78,7 +78,8 @@ class StickDialogTest : public testing::Test {
     std::string error;
     stick = std::make_unique<joystick::Stick>(joystick::StickServices{controllers, clock, events, pollPeriod},
                                               controllers.open(n, error), assignment);
-    dialog = std::make_unique<windows::StickSetupDialog>(*stick, lists, stickFile(n));
+    dialog = std::make_unique<windows::StickSetupDialog>(*stick, lists, stickFile(n),
+                                                         windows::DialogServices{messages, ends});
     return *dialog;
   }
   std::string stickFile(int n = 0) const { return joystick::StickFilePath(folder.path() + "/", n); }
@@ -95,6 +96,7 @@ class StickDialogTest : public testing::Test {
   ManualClock clock;
   StickEventRecorder events;
   MessageRecorder messages;
+  EndRecorder ends;
   float pollPeriod = 0.0f;
   joystick::AssignmentLists lists = SmallAssignmentLists();
   std::unique_ptr<joystick::Stick> stick;
