@@ -32,12 +32,14 @@ constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 }  // namespace
 
-Application::Application(const platform::Platform& services)
+Application::Application(const platform::Platform& services, const std::string& stateDumpPath)
     : services_(services),
-      window_({services_.clock, services_.shell, {services_.messageBoxes, services_.programEnd}}),
+      window_({services_.clock, services_.shell, {services_.messageBoxes, services_.programEnd}}, logSwitch_,
+              stateDumpPath),
       stickDialogs_(window_, {services_.messageBoxes, services_.programEnd}),
       objects_(
-          services_, window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_) {
+          services_, window_, [this](const std::string& statusText) { EndOnLinkFailure(statusText); }, window_,
+          logSwitch_) {
   window_.SetExitHandler([this] { cmdExit4_Click(); });
   window_.SetJoystickInput(&objects_.sticks);
   window_.SetStickSetupOpener([this](joystick::Stick& stick) {

@@ -7,6 +7,7 @@
 
 #include "app/ExitRequest.h"
 #include "app/ProgramObjects.h"
+#include "base/Log.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Platform.h"
 #include "windows/MainWindow.h"
@@ -16,8 +17,10 @@ namespace veltrim::app {
 
 class Application {
  public:
-  // services: what the program runs on (the real services, or test seams).
-  explicit Application(const platform::Platform& services);
+  // services: what the program runs on (the real services, or test seams);
+  // stateDumpPath: where the main window shows itself to watchers (StateDump.h),
+  // empty for nowhere.
+  explicit Application(const platform::Platform& services, const std::string& stateDumpPath = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -51,6 +54,7 @@ class Application {
   [[noreturn]] void EndOnLinkFailure(const std::string& statusText);
 
   platform::Platform services_;
+  base::LogSwitch logSwitch_;  // before the window, which sets it
   windows::MainWindow window_;
   // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
   windows::StickDialogs stickDialogs_;

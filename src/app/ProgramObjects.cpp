@@ -6,7 +6,7 @@ namespace veltrim::app {
 
 ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
                                simlink::FatalFailureHandler onFatalLinkFailure,
-                               tracking::TrackingWindow& trackingWindow)
+                               tracking::TrackingWindow& trackingWindow, const base::LogSwitch& logSwitch)
     : services(platformServices),
       status(statusSink),
       link(services.ipc, services.clock, services.messageBoxes, std::move(onFatalLinkFailure)),
@@ -27,6 +27,7 @@ ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base:
                 aircraft,
                 start,
                 status,
+                logSwitch,
                 trackingWindow,
                 [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
       stickEvents(controlFunctions),

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Log.h"
 #include "base/StatusSink.h"
 #include "controls/ControlContext.h"
 #include "controls/ControlFunctions.h"
@@ -38,19 +39,22 @@ struct ProgramObjects {
     void StopTrackingTimer() override {}
   };
   NoTrackingWindow noTrackingWindow_;  // only its address is taken before it is built
+  const base::LogSwitch noLogging_;    // off for good
 
  public:
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
-  // and the timer of the tracking cycle (the main window).
-  // services: what the parts run on, each given the services it uses.
+  // and the timer of the tracking cycle (the main window); logSwitch: the
+  // "Enable Logging" switch. services: what the parts run on, each given the
+  // services it uses.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
-                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow);
+                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
+                 const base::LogSwitch& logSwitch);
   // Without a window (tests of the other parts): the tracking cycle's ticks do
-  // nothing, as with tracking unchecked.
+  // nothing, as with tracking unchecked, and nothing is logged by switch.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
                  simlink::FatalFailureHandler onFatalLinkFailure)
-      : ProgramObjects(platformServices, statusSink, std::move(onFatalLinkFailure), noTrackingWindow_) {}
+      : ProgramObjects(platformServices, statusSink, std::move(onFatalLinkFailure), noTrackingWindow_, noLogging_) {}
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();

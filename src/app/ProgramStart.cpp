@@ -54,7 +54,8 @@ void checkSystemComponents(const platform::Platform& services) {
 }
 
 // The test seams the environment asks for (VELTRIM_MESSAGEBOX_LOG, _ANSWER and
-// _HOLD_MS, VELTRIM_TEST_JOYSTICK_SCRIPT): read here, once, for the whole run.
+// _HOLD_MS, VELTRIM_TEST_JOYSTICK_SCRIPT): read here, once, for the whole run,
+// as VELTRIM_STATE_DUMP is in Main.
 platform::SystemPlatformOptions testSeamsFromEnvironment() {
   platform::SystemPlatformOptions options;
   if (const char* log = environmentText("VELTRIM_MESSAGEBOX_LOG")) {
@@ -86,7 +87,8 @@ RunningProgram Main() {
   checkSystemComponents(services);
   base::WriteLog("Checking file/directory access...");
   platform::CheckFileAccess(services.messageBoxes, services.programEnd, base::ProgramFolder());
-  program.application = std::make_unique<Application>(services);
+  const char* stateDump = std::getenv("VELTRIM_STATE_DUMP");
+  program.application = std::make_unique<Application>(services, stateDump != nullptr ? stateDump : "");
   program.application->Form_Load();
   return program;
 }

@@ -27,8 +27,9 @@ void TrackingCycle::tmrTrack_Timer() {
 
 void TrackingCycle::ReportAndApply(const std::string& query) {
   context_.readSimulatorState(context_.window.AircraftSoundChecked());
-  ServerCommandTargets targets{context_.link,   context_.controlsWriter,      context_.functions,
-                               context_.status, context_.aircraft.SimVersion, context_.start.DecimalSeparator};
+  ServerCommandTargets targets{context_.link,      context_.controlsWriter,      context_.functions,
+                               context_.status,    context_.aircraft.SimVersion, context_.start.DecimalSeparator,
+                               &context_.logSwitch};
   SendTrackingRequest(context_.services.httpClient, TrackingUrl(server_), query, targets);
   context_.status.SetStatusText(
       1, PositionText(context_.aircraft.Latitude) + "," + PositionText(context_.aircraft.Longitude));

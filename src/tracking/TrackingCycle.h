@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Log.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/MessageBoxService.h"
@@ -49,6 +50,7 @@ struct TrackingContext {
   state::AircraftState& aircraft;
   const state::StartValues& start;
   base::StatusSink& status;
+  const base::LogSwitch& logSwitch;  // the replies are logged while it is on
   TrackingWindow& window;
   // One state read, with the engine start sound's step after it (taking the
   // aircraft sound check).

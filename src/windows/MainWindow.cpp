@@ -101,10 +101,12 @@ void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   emit clicked();
 }
 
-MainWindow::MainWindow(WindowServices services)
+MainWindow::MainWindow(WindowServices services, base::LogSwitch& logSwitch, std::string stateDumpPath)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      services_(services) {
+      services_(services),
+      logSwitch_(logSwitch),
+      stateDumpPath_(std::move(stateDumpPath)) {
   setObjectName(QStringLiteral("MainWindow"));
   BuildControls();
   BuildMenus();
@@ -341,7 +343,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::SetStatusText(int id, const std::string& text) {
   if (base::IsBlankStatusText(text)) return;
   if (id == 1 || id == 2) panels_[static_cast<std::size_t>(id - 1)]->setText(qt(text));
-  base::WriteLogIfEnabled(text);
+  base::WriteLogIfEnabled(logSwitch_, text);
   PublishState();
 }
 
@@ -352,7 +354,7 @@ std::string MainWindow::PanelText(int id) const {
   return panels_[static_cast<std::size_t>(id - 1)]->text().toStdString();
 }
 
-void MainWindow::PublishState() const { DumpWindowState({Caption(), PanelText(1), PanelText(2)}); }
+void MainWindow::PublishState() const { DumpWindowState(stateDumpPath_, {Caption(), PanelText(1), PanelText(2)}); }
 
 void MainWindow::SetTabs() {
   setTabOrder(chkStick, txtSticks);
@@ -363,7 +365,7 @@ void MainWindow::SetTabs() {
 
 // ---- Event handlers -------------------------------------------------------
 
-void MainWindow::chkLog_Click() { base::LoggingEnabled = loggingCheck->isChecked() ? 1 : 0; }
+void MainWindow::chkLog_Click() { logSwitch_.SetLoggingEnabled(loggingCheck->isChecked()); }
 
 void MainWindow::File_Click(int index) {
   if (index == 2) exitButton->click();

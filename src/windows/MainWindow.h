@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Log.h"
 #include "base/StatusSink.h"
 #include "tracking/TrackingCycle.h"
 #include "windows/ProgramSettings.h"
@@ -53,7 +54,9 @@ class ClickablePicture final : public QLabel {
 class MainWindow final : public QMainWindow, public base::StatusSink, public tracking::TrackingWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(WindowServices services);
+  // logSwitch: the "Enable Logging" switch the logging box sets; stateDumpPath:
+  // where the window shows itself to watchers (StateDump.h), empty for nowhere.
+  MainWindow(WindowServices services, base::LogSwitch& logSwitch, std::string stateDumpPath = {});
   ~MainWindow() override;
 
   // What the Exit button (and File > Exit, the close box, Ctrl+C) runs.
@@ -160,6 +163,8 @@ class MainWindow final : public QMainWindow, public base::StatusSink, public tra
   std::function<void(joystick::Stick&)> stickSetupOpener_;
   std::string trackingPageAddress_ = kTrackingPageAddress;
   WindowServices services_;
+  base::LogSwitch& logSwitch_;
+  std::string stateDumpPath_;
 };
 
 }  // namespace veltrim::windows

@@ -61,6 +61,7 @@ class ConnectedStandIn {
   MessageRecorder boxes;
   StatusRecorder status;
   TrackingWindowDouble trackingWindow;
+  base::LogSwitch logSwitch;
 
  private:
   SendCounter counter_{platform.real().ipc};

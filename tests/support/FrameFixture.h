@@ -58,7 +58,6 @@ class FrameFixture : public ::testing::Test {
     form = nullptr;
     program.reset();
     base::SetProgramFolder("");
-    base::LoggingEnabled = 0;
   }
 
   std::string settingsPath() const { return folder.file("Veltrim.ini"); }
