@@ -20,13 +20,12 @@
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
 #include "joystick/StickFile.h"
-#include "platform/SdlGameControllers.h"
-#include "platform/Services.h"
 #include "support/ConnectedStandIn.h"
 #include "support/QtApp.h"
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "system/SdlGameControllers.h"
 #include "windows/StickPollTimers.h"
 
 namespace {
@@ -112,10 +111,9 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
     script += "attach 6 12 1\n";
   }
   test::TempFolder::write(folder.file("sticks.txt"), script);
-  setenv("VELTRIM_TEST_JOYSTICK_SCRIPT", folder.file("sticks.txt").c_str(), 1);
   const double seconds = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    platform::SdlGameControllers controllers;
+    platform::SdlGameControllers controllers(folder.file("sticks.txt"));
     test::MessageRecorder boxes;
     test::StatusRecorder status;
     NoEvents events;

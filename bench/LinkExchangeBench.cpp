@@ -11,6 +11,7 @@
 
 #include "simlink/ModuleLink.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ BENCHMARK(BM_SocketPairRoundTrip);
 
 void BM_LinkExchange(benchmark::State& state) {
   veltrim::test::SimStandIn sim;
-  veltrim::simlink::ModuleLink link(nullptr);
+  veltrim::test::TestPlatform platform;
+  veltrim::simlink::ModuleLink link(platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr);
   if (!link.ConnectSimulator()) {
     state.SkipWithError("no connection to the stand-in");
     return;

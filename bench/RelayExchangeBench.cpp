@@ -17,6 +17,7 @@
 #include "simlink/ModuleLink.h"
 #include "support/RelayProcess.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 #include "support/WineSession.h"
 
 namespace veltrim {
@@ -32,7 +33,8 @@ struct RelayedModule {
   test::SimStandIn sim{
       test::SimStandInOptions().withRelay(false).withCommand(test::WineSession::Command("veltrim-sim-win", {}))};
   test::RelayProcess relay{wine};
-  simlink::ModuleLink link{nullptr};
+  test::TestPlatform platform;
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr};
 };
 RelayedModule* module = nullptr;
 

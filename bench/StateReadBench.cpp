@@ -22,6 +22,7 @@
 #include "state/BulkStateReads.h"
 #include "state/PollFS.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {
@@ -47,7 +48,8 @@ constexpr double kFullReadTarget = 1.05;
 
 // What the benchmarks read through, made by main once the stand-in serves.
 struct StateReader {
-  simlink::ModuleLink link{nullptr};
+  test::TestPlatform platform;
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr};
   state::AircraftState aircraft;
   state::BulkReadBuffers buffers;
 };

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/Services.h"
 #include "support/ConnectedStandIn.h"
 #include "support/TrackStandIn.h"
 #include "tracking/PingHost.h"
@@ -56,7 +55,7 @@ void BareGet(benchmark::State& run) {
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.timeouts = tracking::kTrackingTimeouts;
   for (auto _ : run) {
-    const platform::HttpReply reply = platform::httpClient().get(request);
+    const platform::HttpReply reply = stand->sim.platform.real().httpClient.get(request);
     if (!reply.answered) run.SkipWithError(reply.failure.c_str());
   }
 }
@@ -76,8 +75,10 @@ void ReplyApplied(benchmark::State& run) {
 
 void BareProbe(benchmark::State& run) {
   std::string address;
+  const platform::Platform services = stand->sim.platform.real();
+  const tracking::PingServices ping{services.icmpProbe, services.nameResolver, services.messageBoxes};
   for (auto _ : run) {
-    if (!tracking::PingHost("127.0.0.1", address)) run.SkipWithError("no echo");
+    if (!tracking::PingHost(ping, "127.0.0.1", address)) run.SkipWithError("no echo");
   }
 }
 

@@ -10,7 +10,6 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "platform/FileChecks.h"
-#include "platform/Services.h"
 #include "sound/SoundSettingsFile.h"
 
 namespace veltrim::app {
@@ -47,15 +46,14 @@ ProgramSettings savedFrom(const windows::MainWindow::ShownSettings& shown, std::
 
 }  // namespace
 
-Application::Application(FatalEnd& fatal)
+Application::Application(const platform::Platform& services, FatalEnd& fatal, const std::string& stateDumpPath)
     : fatal_(fatal),
-      stickDialogs_(window_, fatal.Handler()),
+      services_(services),
+      window_({services_.shell, services_.messageBoxes}, logSwitch_, stateDumpPath),
+      stickDialogs_(window_, {services_.messageBoxes, fatal.Handler()}),
       objects_(
-          window_,
-          [this](const std::string& statusText) {
-            fatal_.End({std::nullopt, statusText});
-          },
-          window_, fatal.Handler()),
+          services_, window_, [this](const std::string& statusText) { fatal_.End({std::nullopt, statusText}); },
+          window_, logSwitch_, fatal.Handler()),
       joystickSwitch_(objects_.sticks, window_) {
   // The link's entry in the per-user atom table would outlive the process.
   fatal_.Attach(window_, [this] { objects_.link.CloseSimulator(); });
@@ -71,7 +69,7 @@ void Application::ConnectWindow() {
   QObject::connect(&window_, &MainWindow::joysticksSwitched, [this] { joystickSwitch_.chkStick_Click(); });
   QObject::connect(&window_, &MainWindow::stickSetupChosen, [this](int stickNumber) { OpenStickSetup(stickNumber); });
   QObject::connect(&window_, &MainWindow::tickTimerTicked,
-                   [this] { objects_.sticks.tmrTicks_Timer(platform::clock().tickCount(), window_.PollingMs()); });
+                   [this] { objects_.sticks.tmrTicks_Timer(services_.clock.tickCount(), window_.PollingMs()); });
   QObject::connect(&window_, &MainWindow::trackingTimerTicked, [this] { objects_.tracking.tmrTrack_Timer(); });
 }
 
@@ -158,7 +156,7 @@ void Application::StartSimulatorLink() {
 
   auto& values = objects_.start;
   if (link.XPlane() == 1) {
-    values.SimWindow = platform::ipcSystem().findWindow("X-System");
+    values.SimWindow = services_.ipc.findWindow("X-System");
     aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
@@ -166,7 +164,7 @@ void Application::StartSimulatorLink() {
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
-    values.SimWindow = platform::ipcSystem().findWindow("FS98MAIN");
+    values.SimWindow = services_.ipc.findWindow("FS98MAIN");
     aircraft.SimVersion = KnownSimulatorNumber();
     if (aircraft.SimVersion < 3) {
       window_.SetStatusText(2, "Waiting for Sim");
@@ -207,7 +205,7 @@ std::int16_t Application::KnownSimulatorNumber() {
 void Application::WaitForSimulatorReady() {
   auto& link = objects_.link;
   for (;;) {
-    platform::clock().sleepMs(kReadyWaitMs);
+    services_.clock.sleepMs(kReadyWaitMs);
     link.ReadOffsetBytes(kOffsetNotReady, 1);
     const std::uint8_t notReady = link.SharedReadBuffer[1];
     QCoreApplication::processEvents();

@@ -9,7 +9,9 @@
 #include "app/FatalEnd.h"
 #include "app/ProgramObjects.h"
 #include "joystick/JoystickSwitch.h"
+#include "base/Log.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Platform.h"
 #include "windows/MainWindow.h"
 #include "windows/StickDialogs.h"
 
@@ -17,9 +19,11 @@ namespace veltrim::app {
 
 class Application {
  public:
-  // fatal: the program's one end of a fatal failure; the application gives it the
-  // window's status panel and the link to let go of.
-  explicit Application(FatalEnd& fatal);
+  // services: what the program runs on (the real services, or test seams);
+  // fatal: the program's one end of a fatal failure, which the application gives
+  // the window's status panel and the link to let go of; stateDumpPath: where the
+  // main window shows itself to watchers (StateDump.h), empty for nowhere.
+  Application(const platform::Platform& services, FatalEnd& fatal, const std::string& stateDumpPath = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -56,6 +60,8 @@ class Application {
   std::int16_t KnownSimulatorNumber();
 
   FatalEnd& fatal_;
+  platform::Platform services_;
+  base::LogSwitch logSwitch_;  // before the window, which sets it
   windows::MainWindow window_;
   // Before the objects: the sticks' dialogs go when the sticks go, also at the end.
   windows::StickDialogs stickDialogs_;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/Log.h"
-#include "platform/Services.h"
 
 namespace veltrim::app {
 namespace {
@@ -39,7 +38,7 @@ void FatalEnd::End(const platform::FatalFailure& failure) {
 }
 
 void FatalEnd::Report(const platform::FatalFailure& failure) {
-  if (failure.message) platform::showMessage(*failure.message);
+  if (failure.message) messageBoxes_.show(*failure.message);
   const std::string& text = failure.statusText;
   if (text.empty()) return;
   if (status_ != nullptr) status_->SetStatusText(1, text);
@@ -50,7 +49,7 @@ void FatalEnd::Report(const platform::FatalFailure& failure) {
 
 void FatalEnd::EndNow() {
   if (release_) release_();
-  platform::programEnd().endNow(kFatalExitCode);
+  programEnd_.endNow(kFatalExitCode);
   std::abort();  // endNow never returns; this keeps the promise visible to the compiler
 }
 

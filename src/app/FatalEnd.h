@@ -10,12 +10,16 @@
 
 #include "base/StatusSink.h"
 #include "platform/FatalFailure.h"
+#include "platform/MessageBoxService.h"
+#include "platform/ProgramEnd.h"
 
 namespace veltrim::app {
 
 class FatalEnd {
  public:
-  FatalEnd() = default;
+  // messageBoxes: where the failure's box shows; programEnd: how the program ends.
+  FatalEnd(platform::MessageBoxService& messageBoxes, platform::ProgramEnd& programEnd)
+      : messageBoxes_(messageBoxes), programEnd_(programEnd) {}
   FatalEnd(const FatalEnd&) = delete;
   FatalEnd& operator=(const FatalEnd&) = delete;
 
@@ -37,6 +41,8 @@ class FatalEnd {
   void Report(const platform::FatalFailure& failure);
   [[noreturn]] void EndNow();
 
+  platform::MessageBoxService& messageBoxes_;
+  platform::ProgramEnd& programEnd_;
   base::StatusSink* status_ = nullptr;
   std::function<void()> release_;
   bool ending_ = false;

@@ -1,45 +1,61 @@
 #include "app/ProgramObjects.h"
 
 #include "base/ProgramFolder.h"
-#include "platform/Services.h"
 
 namespace veltrim::app {
 namespace {
 
-platform::FatalHandler endAsLinkFailure(simlink::FatalFailureHandler onFatalLinkFailure) {
-  return [onFatalLinkFailure](const platform::FatalFailure& failure) {
-    if (failure.message) platform::showMessage(*failure.message);
+platform::FatalHandler endAsLinkFailure(platform::MessageBoxService& messageBoxes,
+                                        simlink::FatalFailureHandler onFatalLinkFailure) {
+  return [&messageBoxes, onFatalLinkFailure](const platform::FatalFailure& failure) {
+    if (failure.message) messageBoxes.show(*failure.message);
     onFatalLinkFailure(failure.statusText);
   };
 }
 
 }  // namespace
 
-ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure,
-                               tracking::TrackingWindow& trackingWindow)
-    : ProgramObjects(statusSink, onFatalLinkFailure, trackingWindow, endAsLinkFailure(onFatalLinkFailure)) {}
+ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
+                               simlink::FatalFailureHandler onFatalLinkFailure,
+                               tracking::TrackingWindow& trackingWindow, const base::LogSwitch& logSwitch)
+    : ProgramObjects(platformServices, statusSink, onFatalLinkFailure, trackingWindow, logSwitch,
+                     endAsLinkFailure(platformServices.messageBoxes, onFatalLinkFailure)) {}
 
-ProgramObjects::ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure,
-                               tracking::TrackingWindow& trackingWindow, platform::FatalHandler onFatalFailure)
-    : status(statusSink),
-      link(std::move(onFatalLinkFailure)),
+ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
+                               simlink::FatalFailureHandler onFatalLinkFailure,
+                               tracking::TrackingWindow& trackingWindow, const base::LogSwitch& logSwitch,
+                               platform::FatalHandler onFatalFailure)
+    : services(platformServices),
+      status(statusSink),
+      link(services.ipc, services.clock, services.messageBoxes, std::move(onFatalLinkFailure)),
       controlsWriter(link, aircraft.EngineCount),
       engineWriter(link, aircraft.EngineCount),
       optionsWriter(link),
       autopilotWriter(link),
       radioWriter(link),
-      engineStartSound(aircraft, start, engineWriter),
+      engineStartSound(services.audio, services.messageBoxes, aircraft, start, engineWriter),
       controlFunctions(ControlContext()),
-      tracking({link, controlsWriter, controlFunctions, aircraft, start, status, trackingWindow,
+      tracking({{services.clock,
+                 services.messageBoxes,
+                 {services.icmpProbe, services.nameResolver, services.messageBoxes},
+                 services.httpClient},
+                link,
+                controlsWriter,
+                controlFunctions,
+                aircraft,
+                start,
+                status,
+                logSwitch,
+                trackingWindow,
                 [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
       stickEvents(controlFunctions),
-      sticks({platform::gameControllers(), platform::clock(), platform::messageBoxes(), status, stickEvents,
-              stickTimers, std::move(onFatalFailure)},
+      sticks({services.gameControllers, services.clock, services.messageBoxes, status, stickEvents, stickTimers,
+              std::move(onFatalFailure)},
              start.CockpitFolder, base::ProgramFolder()) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {
   return {link,        controlsWriter, engineWriter, optionsWriter, autopilotWriter,
-          radioWriter, aircraft,       start,        status,        platform::keySender()};
+          radioWriter, aircraft,       start,        status,        services.keySender};
 }
 
 void ProgramObjects::ReadSimulatorState(bool soundChecked) {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "base/Log.h"
 #include "base/StatusSink.h"
 #include "controls/ControlContext.h"
 #include "controls/ControlFunctions.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
 #include "platform/FatalFailure.h"
+#include "platform/Platform.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -38,23 +40,28 @@ struct ProgramObjects {
     void StopTrackingTimer() override {}
   };
   NoTrackingWindow noTrackingWindow_;  // only its address is taken before it is built
+  const base::LogSwitch noLogging_;    // off for good
 
  public:
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
-  // and the timer of the tracking cycle (the main window); onFatalFailure: what
-  // ends the program after the other fatal failures (a stick file or an
-  // assignment list gone).
-  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
-                 tracking::TrackingWindow& trackingWindow, platform::FatalHandler onFatalFailure);
+  // and the timer of the tracking cycle (the main window); logSwitch: the
+  // "Enable Logging" switch; onFatalFailure: what ends the program after the
+  // other fatal failures (a stick file or an assignment list gone). services:
+  // what the parts run on, each given the services it uses.
+  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
+                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
+                 const base::LogSwitch& logSwitch, platform::FatalHandler onFatalFailure);
   // Without a handler of their own, the other fatal failures show their box and
   // then end as a link failure does.
-  ProgramObjects(base::StatusSink& status, simlink::FatalFailureHandler onFatalLinkFailure,
-                 tracking::TrackingWindow& trackingWindow);
+  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
+                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
+                 const base::LogSwitch& logSwitch);
   // Without a window (tests of the other parts): the tracking cycle's ticks do
-  // nothing, as with tracking unchecked.
-  ProgramObjects(base::StatusSink& statusSink, simlink::FatalFailureHandler onFatalLinkFailure)
-      : ProgramObjects(statusSink, std::move(onFatalLinkFailure), noTrackingWindow_) {}
+  // nothing, as with tracking unchecked, and nothing is logged by switch.
+  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
+                 simlink::FatalFailureHandler onFatalLinkFailure)
+      : ProgramObjects(platformServices, statusSink, std::move(onFatalLinkFailure), noTrackingWindow_, noLogging_) {}
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();
@@ -66,6 +73,7 @@ struct ProgramObjects {
   // Exit's releases: the link closed, then the sound player.
   void Release();
 
+  platform::Platform services;
   base::StatusSink& status;
   state::StartValues start;
   state::AircraftState aircraft;

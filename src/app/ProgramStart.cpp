@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -9,11 +10,18 @@
 #include "base/ProgramFolder.h"
 #include "platform/FileChecks.h"
 #include "platform/InstanceLock.h"
+#include "platform/Platform.h"
+#include "system/SystemPlatform.h"
 
 namespace veltrim::app {
 namespace {
 
 constexpr const char* kInstanceLockName = VELTRIM_PRODUCT_NAME;
+
+const char* environmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
 
 platform::MessageBoxRequest critical(std::string text) {
   return {std::move(text), "", platform::MessageIcon::Critical};
@@ -42,6 +50,24 @@ void checkSystemComponents(FatalEnd& fatal) {
   }
 }
 
+// The test seams the environment asks for (VELTRIM_MESSAGEBOX_LOG, _ANSWER and
+// _HOLD_MS, VELTRIM_TEST_JOYSTICK_SCRIPT): read here, once, for the whole run,
+// as VELTRIM_STATE_DUMP is in Main.
+platform::SystemPlatformOptions testSeamsFromEnvironment() {
+  platform::SystemPlatformOptions options;
+  if (const char* log = environmentText("VELTRIM_MESSAGEBOX_LOG")) {
+    platform::MessageBoxRecording recording;
+    recording.logPath = log;
+    if (const char* answer = std::getenv("VELTRIM_MESSAGEBOX_ANSWER")) {
+      recording.answer = platform::RecordedAnswerNamed(answer);
+    }
+    if (const char* hold = std::getenv("VELTRIM_MESSAGEBOX_HOLD_MS")) recording.holdMs = std::atoi(hold);
+    options.messageBoxRecording = recording;
+  }
+  if (const char* script = environmentText("VELTRIM_TEST_JOYSTICK_SCRIPT")) options.joystickScriptPath = script;
+  return options;
+}
+
 }  // namespace
 
 SingleInstance::~SingleInstance() {
@@ -53,15 +79,23 @@ bool SingleInstance::Acquire() {
   return held_;
 }
 
-std::unique_ptr<RunningProgram> Main(FatalEnd& fatal) {
+RunningProgram::RunningProgram() = default;
+RunningProgram::~RunningProgram() = default;
+
+std::unique_ptr<RunningProgram> Main() {
   auto program = std::make_unique<RunningProgram>();
+  program->system = std::make_unique<platform::SystemPlatform>(testSeamsFromEnvironment());
+  const platform::Platform services = program->system->services();
+  program->fatal = std::make_unique<FatalEnd>(services.messageBoxes, services.programEnd);
+  FatalEnd& fatal = *program->fatal;
   refuseSecondInstance(program->instance, fatal);
   base::DeleteLog();
   base::WriteLog("Checking system files...");
   checkSystemComponents(fatal);
   base::WriteLog("Checking file/directory access...");
   platform::CheckFileAccess(base::ProgramFolder(), fatal.Handler());
-  program->application = std::make_unique<Application>(fatal);
+  const char* stateDump = std::getenv("VELTRIM_STATE_DUMP");
+  program->application = std::make_unique<Application>(services, fatal, stateDump != nullptr ? stateDump : "");
   program->application->Form_Load();
   return program;
 }

@@ -7,6 +7,10 @@
 #include "app/Application.h"
 #include "app/FatalEnd.h"
 
+namespace veltrim::platform {
+class SystemPlatform;
+}
+
 namespace veltrim::app {
 
 // The shared libraries the program is built on, looked for in the system's
@@ -35,15 +39,21 @@ class SingleInstance {
   bool held_ = false;
 };
 
-// The running program. The lock comes first so that it goes last, after the
-// application's teardown.
+// The running program over the services it was started on. The services come
+// first and the lock next, so that both go after the application's teardown.
 struct RunningProgram {
+  RunningProgram();
+  ~RunningProgram();
+  std::unique_ptr<platform::SystemPlatform> system;
+  std::unique_ptr<FatalEnd> fatal;
   SingleInstance instance;
   std::unique_ptr<Application> application;
 };
 
-// Runs the start-up up to the loaded main window; a failed check ends the program
-// through fatal. The running program lives as long as what is returned.
-std::unique_ptr<RunningProgram> Main(FatalEnd& fatal);
+// Makes the services (with the test seams the environment asks for) and the one
+// fatal end over them, then runs the start-up up to the loaded main window; a
+// failed check ends the program through that fatal end. The running program lives
+// as long as what is returned.
+std::unique_ptr<RunningProgram> Main();
 
 }  // namespace veltrim::app

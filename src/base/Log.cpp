@@ -8,8 +8,6 @@
 
 namespace veltrim::base {
 
-std::int16_t LoggingEnabled = 0;
-
 std::string LogFilePath() { return ProgramFolder() + "/log.txt"; }
 
 void WriteLog(const std::string& text) {
@@ -20,8 +18,8 @@ void WriteLog(const std::string& text) {
   std::fclose(log);
 }
 
-void WriteLogIfEnabled(const std::string& text) {
-  if (LoggingEnabled > 0) WriteLog(text);
+void WriteLogIfEnabled(const LogSwitch& logSwitch, const std::string& text) {
+  if (logSwitch.On()) WriteLog(text);
 }
 
 void DeleteLog() { unlink(LogFilePath().c_str()); }  // a file only, never a folder of that name

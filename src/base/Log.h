@@ -7,8 +7,16 @@
 
 namespace veltrim::base {
 
-// The "Enable Logging" switch: logging is on while it is above 0. Starts at 0.
-extern std::int16_t LoggingEnabled;
+// The "Enable Logging" switch: logging is on while it is above 0. Starts off.
+// The application owns it; the main window's check box sets it.
+class LogSwitch {
+ public:
+  void SetLoggingEnabled(bool on) { LoggingEnabled = on ? 1 : 0; }
+  bool On() const { return LoggingEnabled > 0; }
+
+ private:
+  std::int16_t LoggingEnabled = 0;
+};
 
 // The log's path: the program folder + "/log.txt".
 std::string LogFilePath();
@@ -17,8 +25,8 @@ std::string LogFilePath();
 // entry and nothing else happens: logging must never stop the program.
 void WriteLog(const std::string& text);
 
-// As WriteLog, only while logging is on.
-void WriteLogIfEnabled(const std::string& text);
+// As WriteLog, only while the switch is on.
+void WriteLogIfEnabled(const LogSwitch& logSwitch, const std::string& text);
 
 // Removes the log so that it holds one run only; a missing file is fine.
 void DeleteLog();

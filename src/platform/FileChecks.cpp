@@ -12,8 +12,7 @@
 #include <memory>
 
 #include "base/NumericRules.h"
-#include "platform/Services.h"
-#include "platform/Shell.h"
+#include "platform/Platform.h"
 
 namespace veltrim::platform {
 namespace {
@@ -116,8 +115,8 @@ std::string GetSystemFolder() {
 
 std::string GetDecimalSeparator() { return num::regionalDecimalSeparator(); }
 
-void OpenWithShell(const std::string& target) {
-  const int result = shell().openDocument(target);
+void OpenWithShell(Shell& shell, MessageBoxService& messages, const std::string& target) {
+  const int result = shell.openDocument(target);
   if (result > kShellNoAssociation) return;
   std::string text;
   if (result < kShellNoAssociation) {
@@ -130,7 +129,7 @@ void OpenWithShell(const std::string& target) {
   }
   // Without a browser the user still wants the manual or the page: say where it is.
   text += "\r\nYou can open it by hand: " + target;
-  showMessage({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
+  messages.show({text, "Browser Unavailable", MessageIcon::Exclamation, MessageButtons::Ok});
 }
 
 }  // namespace veltrim::platform

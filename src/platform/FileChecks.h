@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/FatalFailure.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Shell.h"
 
 namespace veltrim::platform {
 
@@ -31,6 +33,6 @@ std::string GetDecimalSeparator();
 // Opens target (a document path or a web address) with its associated program;
 // reports a failure of the shell in a message box "Browser Unavailable", whose
 // last line names target, so that the user can open it by hand.
-void OpenWithShell(const std::string& target);
+void OpenWithShell(Shell& shell, MessageBoxService& messages, const std::string& target);
 
 }  // namespace veltrim::platform

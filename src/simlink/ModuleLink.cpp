@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "base/StatusSink.h"
-#include "platform/Services.h"
 
 namespace veltrim::simlink {
 
@@ -66,7 +65,9 @@ const std::array<std::string, 14> kSimNames = {"Any",      "FS98",        "FS2K"
 
 }  // namespace
 
-ModuleLink::ModuleLink(FatalFailureHandler onFatalFailure) : onFatalFailure_(std::move(onFatalFailure)) {}
+ModuleLink::ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
+                       FatalFailureHandler onFatalFailure)
+    : ipc_(ipc), clock_(clock), messageBoxes_(messageBoxes), onFatalFailure_(std::move(onFatalFailure)) {}
 
 const std::string& ModuleLink::ResultText(std::int32_t result) const { return ResultTextIn(LinkErrorTexts, result); }
 
@@ -101,8 +102,8 @@ bool ModuleLink::ConnectSimulator() {
 
   const std::int32_t result = IpcOpen(0).code;
   if (result != IPC_OK) {
-    platform::showMessage({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
-                           platform::MessageIcon::Critical, platform::MessageButtons::Ok});
+    messageBoxes_.show({moduleName_ + " Connection failed: " + ResultText(result), "Initialization error",
+                        platform::MessageIcon::Critical, platform::MessageButtons::Ok});
     return false;
   }
 
@@ -143,7 +144,7 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
   FSUIPC_FS_Version = 0;
   if (m_pView != nullptr) return Result(IPC_OPEN);
 
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   foundThroughWideClient_ = false;
   m_hWnd = ipc.findWindow(kModuleWindowClass);
   if (m_hWnd == 0) {
@@ -189,7 +190,7 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
       IpcClose();
       return step;
     }
-    platform::clock().sleepMs(kRepeatPauseMs);
+    clock_.sleepMs(kRepeatPauseMs);
   }
 
   const auto simulatorWord = static_cast<std::uint32_t>(FSUIPC_FS_Version);
@@ -206,7 +207,7 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
 }
 
 void ModuleLink::IpcClose() {
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   m_hWnd = 0;
   m_msg = 0;
   m_pNext = nullptr;
@@ -272,10 +273,10 @@ LinkResult ModuleLink::IpcExchange() {
   std::vector<PendingRead> reads;
   reads.swap(pendingReads_);
 
-  auto& ipc = platform::ipcSystem();
+  auto& ipc = ipc_;
   platform::SendOutcome outcome;
   for (int send = 0; send <= kSendRepeats; ++send) {
-    if (send > 0) platform::clock().sleepMs(kRepeatPauseMs);
+    if (send > 0) clock_.sleepMs(kRepeatPauseMs);
     outcome = ipc.sendMessageTimeout(m_hWnd, m_msg, static_cast<std::uint32_t>(m_atom), 0, kSendTimeoutMs);
     if (outcome.delivered) break;
   }
@@ -323,9 +324,9 @@ void ModuleLink::FailExchange(const std::string& statusText) { ReportFatalFailur
 
 bool ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
   const bool reading = std::strcmp(what, "Reading") == 0;
-  platform::showMessage({std::string(what) + ": " + ResultText(result),
-                         moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
-                         platform::MessageButtons::Ok});
+  messageBoxes_.show({std::string(what) + ": " + ResultText(result),
+                      moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
+                      platform::MessageButtons::Ok});
   return false;
 }
 

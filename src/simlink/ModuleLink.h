@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/IpcSystem.h"
+#include "platform/MessageBoxService.h"
 #include "simlink/IpcProtocol.h"
 #include "simlink/LinkResult.h"
 
@@ -31,7 +33,10 @@ inline constexpr std::int32_t kDefaultMainBatteryOffset = 0x281C;
 
 class ModuleLink {
  public:
-  explicit ModuleLink(FatalFailureHandler onFatalFailure);
+  // ipc: the transport to the module; clock: the pauses between repeated sends;
+  // messageBoxes: the connection failures it reports.
+  ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
+             FatalFailureHandler onFatalFailure);
   ~ModuleLink() { IpcClose(); }
   ModuleLink(const ModuleLink&) = delete;
   ModuleLink& operator=(const ModuleLink&) = delete;
@@ -136,6 +141,9 @@ class ModuleLink {
   std::uint8_t* m_pNext = nullptr;
   bool foundThroughWideClient_ = false;
   std::vector<PendingRead> pendingReads_;
+  platform::IpcSystem& ipc_;
+  platform::Clock& clock_;
+  platform::MessageBoxService& messageBoxes_;
   FatalFailureHandler onFatalFailure_;
 
   std::string moduleName_ = "FSUIPC";

@@ -25,12 +25,13 @@ StartRule RuleFor(std::int16_t engineType) {
 
 }  // namespace
 
-EngineStartSound::EngineStartSound(const state::AircraftState& aircraft, const state::StartValues& start,
+EngineStartSound::EngineStartSound(platform::AudioService& audio, platform::MessageBoxService& messageBoxes,
+                                   const state::AircraftState& aircraft, const state::StartValues& start,
                                    simlink::EngineWriter& engineWriter)
-    : aircraft_(aircraft), start_(start), engineWriter_(engineWriter) {}
+    : audio_(audio), messageBoxes_(messageBoxes), aircraft_(aircraft), start_(start), engineWriter_(engineWriter) {}
 
 SoundPlayer& EngineStartSound::Player() {
-  if (!player_) player_ = std::make_unique<SoundPlayer>(start_.SoundDeviceId, start_.SimWindow);
+  if (!player_) player_ = std::make_unique<SoundPlayer>(audio_, messageBoxes_, start_.SoundDeviceId, start_.SimWindow);
   return *player_;
 }
 

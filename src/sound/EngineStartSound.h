@@ -28,7 +28,10 @@ class EngineStartSound {
  public:
   // Reads the engines' last-read state and the start values (sound file, volume,
   // pan, device); puts a fired piston engine's magneto back through engineWriter.
-  EngineStartSound(const state::AircraftState& aircraft, const state::StartValues& start,
+  // audio, messageBoxes: what the player, made at the first sound, plays on and
+  // reports through.
+  EngineStartSound(platform::AudioService& audio, platform::MessageBoxService& messageBoxes,
+                   const state::AircraftState& aircraft, const state::StartValues& start,
                    simlink::EngineWriter& engineWriter);
 
   // One look at engine n (1 to 4): start, stop or count its start sound from the
@@ -55,6 +58,8 @@ class EngineStartSound {
   void StopSound(EngineSoundState& state, std::int32_t buffer);
   void RestoreMagneto(std::int16_t n);
 
+  platform::AudioService& audio_;
+  platform::MessageBoxService& messageBoxes_;
   const state::AircraftState& aircraft_;
   const state::StartValues& start_;
   simlink::EngineWriter& engineWriter_;

@@ -1,7 +1,6 @@
 #include "sound/SoundPlayer.h"
 
 #include "base/NumericRules.h"
-#include "platform/Services.h"
 
 namespace veltrim::sound {
 namespace {
@@ -47,10 +46,11 @@ std::int32_t DevicePan(float sPan) {
   return IntOfProduct(num::log10Single(p), -800.0f);
 }
 
-SoundPlayer::SoundPlayer(std::int16_t deviceId, platform::WindowHandle simWindow)
-    : audio_(platform::audio()), buffers_(1, 0) {
+SoundPlayer::SoundPlayer(platform::AudioService& audio, platform::MessageBoxService& messageBoxes,
+                         std::int16_t deviceId, platform::WindowHandle simWindow)
+    : audio_(audio), buffers_(1, 0) {
   if (!audio_.openDevice(deviceId)) {
-    platform::showMessage({"Could not create Directsound object", "", platform::MessageIcon::None});
+    messageBoxes.show({"Could not create Directsound object", "", platform::MessageIcon::None});
     return;
   }
   hasDevice_ = true;

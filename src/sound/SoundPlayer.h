@@ -13,6 +13,7 @@
 
 #include "platform/AudioService.h"
 #include "platform/IpcSystem.h"
+#include "platform/MessageBoxService.h"
 
 namespace veltrim::sound {
 
@@ -25,7 +26,8 @@ class SoundPlayer {
  public:
   // Opens the output device deviceId (1: the system's default), cooperating with
   // the simulator's window; without a device every start fails.
-  SoundPlayer(std::int16_t deviceId, platform::WindowHandle simWindow);
+  SoundPlayer(platform::AudioService& audio, platform::MessageBoxService& messageBoxes, std::int16_t deviceId,
+              platform::WindowHandle simWindow);
   ~SoundPlayer();
   SoundPlayer(const SoundPlayer&) = delete;
   SoundPlayer& operator=(const SoundPlayer&) = delete;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Services.h"
 #include "simlink/EngineWriter.h"
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"

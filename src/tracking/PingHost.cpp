@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "platform/Services.h"
 #include "tracking/TrackingRequest.h"
 
 namespace veltrim::tracking {
@@ -13,18 +12,20 @@ namespace {
 
 constexpr const char* kSuccessText = "ip success";
 
-void warn(const std::string& text) { platform::showMessage({text, "", platform::MessageIcon::Exclamation}); }
+void warn(const PingServices& services, const std::string& text) {
+  services.messageBoxes.show({text, "", platform::MessageIcon::Exclamation});
+}
 
 }  // namespace
 
-bool SocketsStartup() {
-  if (platform::icmpProbe().startSockets()) return true;
-  warn(std::string("Windows Sockets for 32 bit Windows ") + "is not successfully responding.");
+bool SocketsStartup(const PingServices& services) {
+  if (services.icmpProbe.startSockets()) return true;
+  warn(services, std::string("Windows Sockets for 32 bit Windows ") + "is not successfully responding.");
   return false;
 }
 
-void SocketsCleanup() {
-  if (!platform::icmpProbe().cleanupSockets()) warn("Windows Sockets error occurred in Cleanup.");
+void SocketsCleanup(const PingServices& services) {
+  if (!services.icmpProbe.cleanupSockets()) warn(services, "Windows Sockets error occurred in Cleanup.");
 }
 
 std::string IpAddressToText(std::uint32_t address) {
@@ -34,18 +35,18 @@ std::string IpAddressToText(std::uint32_t address) {
   return inet_ntop(AF_INET, &value, text, sizeof text) != nullptr ? text : "";
 }
 
-std::string ResolveHostAddress(const std::string& host) {
+std::string ResolveHostAddress(platform::NameResolver& resolver, const std::string& host) {
   // The lookup is held to the request's bound, so a name server that does not
   // answer cannot hold the window for longer.
-  const platform::NameLookup found = platform::nameResolver().resolveIpv4(host, kTrackingTimeouts.resolveMs);
+  const platform::NameLookup found = resolver.resolveIpv4(host, kTrackingTimeouts.resolveMs);
   return found.address ? IpAddressToText(*found.address) : std::string();
 }
 
-std::int64_t SendIcmpEcho(const std::string& addressText, std::int32_t PingTimeout) {
+std::int64_t SendIcmpEcho(platform::IcmpProbe& probe, const std::string& addressText, std::int32_t PingTimeout) {
   in_addr address{};
   if (inet_pton(AF_INET, addressText.c_str(), &address) != 1) return kBadAddressStatus;
   const platform::IcmpEchoResult echo =
-      platform::icmpProbe().sendEcho(address.s_addr, kPingPayload, static_cast<std::uint32_t>(PingTimeout));
+      probe.sendEcho(address.s_addr, kPingPayload, static_cast<std::uint32_t>(PingTimeout));
   return echo.opened ? echo.status : platform::kEchoGeneralFailure;
 }
 
@@ -87,18 +88,19 @@ std::string IcmpStatusText(std::int64_t status, std::int32_t PingTimeout) {
 // Host names are resolved whether or not they hold a ".", so that a name such as
 // "localhost" can be the tracking host; a name that does not resolve fails the
 // probe.
-bool PingHost(const std::string& host, std::string& address) {
+bool PingHost(const PingServices& services, const std::string& host, std::string& address) {
   const std::int32_t PingTimeout = kPingTimeoutMs;
-  if (!SocketsStartup()) return false;
+  if (!SocketsStartup(services)) return false;
   std::string target = host;
-  if (const std::string resolved = ResolveHostAddress(host); !resolved.empty()) target = resolved;
+  if (const std::string resolved = ResolveHostAddress(services.nameResolver, host); !resolved.empty())
+    target = resolved;
   bool reached = false;
   if (!target.empty()) {
-    const std::int64_t status = SendIcmpEcho(target, PingTimeout);
+    const std::int64_t status = SendIcmpEcho(services.icmpProbe, target, PingTimeout);
     reached = IcmpStatusText(status, PingTimeout) == kSuccessText;
     if (reached) address = target;
   }
-  SocketsCleanup();
+  SocketsCleanup(services);
   return reached;
 }
 

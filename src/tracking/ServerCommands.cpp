@@ -135,13 +135,13 @@ void reportFailure(base::StatusSink& status, const num::RuntimeError& error) {
 }  // namespace
 
 std::optional<ServerCommandList> ReadServerCommands(std::string_view text, std::string_view decimalSeparator,
-                                                    base::StatusSink& status) {
+                                                    base::StatusSink& status, const base::LogSwitch* logSwitch) {
   try {
     const std::size_t open = positionOf(text, '[');
     const std::size_t close = positionOf(text, ']');
     if ((open == 0 && close == 0) || close == open + 1) return std::nullopt;
     status.SetStatusText(2, "Downloading...");
-    base::WriteLogIfEnabled(std::string(text));
+    if (logSwitch != nullptr) base::WriteLogIfEnabled(*logSwitch, std::string(text));
     return readPairs(listBody(text, decimalSeparator));
   } catch (const num::RuntimeError& error) {
     reportFailure(status, error);
@@ -150,7 +150,8 @@ std::optional<ServerCommandList> ReadServerCommands(std::string_view text, std::
 }
 
 void ParseServerCommands(std::string_view text, ServerCommandTargets& targets) {
-  const std::optional<ServerCommandList> list = ReadServerCommands(text, targets.decimalSeparator, targets.status);
+  const std::optional<ServerCommandList> list =
+      ReadServerCommands(text, targets.decimalSeparator, targets.status, targets.logSwitch);
   if (!list) return;
   try {
     if (targets.simVersion > kLastDispatchSimVersion) {

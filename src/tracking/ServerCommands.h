@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Log.h"
 #include "base/StatusSink.h"
 
 namespace veltrim::controls {
@@ -40,8 +41,9 @@ struct ServerCommandTargets {
   simlink::ControlsWriter& controlsWriter;
   controls::ControlFunctions& functions;
   base::StatusSink& status;
-  std::int16_t simVersion = 0;   // above 7: the batch path
-  std::string decimalSeparator;  // the regional one
+  std::int16_t simVersion = 0;                 // above 7: the batch path
+  std::string decimalSeparator;                // the regional one
+  const base::LogSwitch* logSwitch = nullptr;  // a reply is logged while it is on; none: never
 };
 
 // Simulators above this number take the batch path.
@@ -50,9 +52,10 @@ inline constexpr std::int16_t kLastDispatchSimVersion = 7;
 // Reads a reply. Nothing (and no status text) when it holds no list or an empty
 // one; nothing after "ParseServerCommands " and the error description on status
 // panel 2 when a pair does not read; the list otherwise, after "Downloading..." on
-// panel 2 and the reply in the log (while logging is on).
+// panel 2 and the reply in the log (while logSwitch is on).
 std::optional<ServerCommandList> ReadServerCommands(std::string_view text, std::string_view decimalSeparator,
-                                                    base::StatusSink& status);
+                                                    base::StatusSink& status,
+                                                    const base::LogSwitch* logSwitch = nullptr);
 
 // Reads the reply and applies it; every failure ends on status panel 2 with
 // "ParseServerCommands " and the error description.

@@ -1,6 +1,5 @@
 #include "tracking/TrackingCycle.h"
 
-#include "platform/Services.h"
 #include "tracking/PingHost.h"
 #include "tracking/ServerCommands.h"
 #include "tracking/TrackingQuery.h"
@@ -12,15 +11,15 @@ void TrackingCycle::tmrTrack_Timer() {
   if (!context_.window.TrackingChecked()) return;
   // The report carries the read before this tick's; the tick count wraps into a
   // signed number after about 24.9 days of uptime, as the service expects.
-  const auto tickCount = static_cast<std::int32_t>(platform::clock().tickCount());
+  const auto tickCount = static_cast<std::int32_t>(context_.services.clock.tickCount());
   const std::string query = BuildTrackingQuery(context_.aircraft, tickCount);
   std::string address;
-  if (PingHost(server_.host, address) || reachedBefore_) {
+  if (PingHost(context_.services.ping, server_.host, address) || reachedBefore_) {
     reachedBefore_ = true;
     ReportAndApply(query);
     return;
   }
-  platform::showMessage(
+  context_.services.messageBoxes.show(
       {std::string("Unable to get to tracking server") + "\r\n" + "please check your internet connection", "",
        platform::MessageIcon::Exclamation});
   context_.window.StopTrackingTimer();
@@ -28,9 +27,10 @@ void TrackingCycle::tmrTrack_Timer() {
 
 void TrackingCycle::ReportAndApply(const std::string& query) {
   context_.readSimulatorState(context_.window.AircraftSoundChecked());
-  ServerCommandTargets targets{context_.link,   context_.controlsWriter,      context_.functions,
-                               context_.status, context_.aircraft.SimVersion, context_.start.DecimalSeparator};
-  SendTrackingRequest(TrackingUrl(server_), query, targets);
+  ServerCommandTargets targets{context_.link,      context_.controlsWriter,      context_.functions,
+                               context_.status,    context_.aircraft.SimVersion, context_.start.DecimalSeparator,
+                               &context_.logSwitch};
+  SendTrackingRequest(context_.services.httpClient, TrackingUrl(server_), query, targets);
   context_.status.SetStatusText(
       1, PositionText(context_.aircraft.Latitude) + "," + PositionText(context_.aircraft.Longitude));
 }

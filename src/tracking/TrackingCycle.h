@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/Log.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/MessageBoxService.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
+#include "tracking/PingHost.h"
 #include "tracking/ServerCommands.h"
 #include "tracking/TrackingServer.h"
 
@@ -29,13 +34,23 @@ class TrackingWindow {
   virtual void StopTrackingTimer() = 0;
 };
 
+// The services a tick runs on.
+struct TrackingServices {
+  platform::Clock& clock;  // the report's tick count
+  platform::MessageBoxService& messageBoxes;
+  PingServices ping;
+  platform::HttpClient& httpClient;
+};
+
 struct TrackingContext {
+  TrackingServices services;
   simlink::ModuleLink& link;
   simlink::ControlsWriter& controlsWriter;  // the batch path
   controls::ControlFunctions& functions;    // the dispatch path
   state::AircraftState& aircraft;
   const state::StartValues& start;
   base::StatusSink& status;
+  const base::LogSwitch& logSwitch;  // the replies are logged while it is on
   TrackingWindow& window;
   // One state read, with the engine start sound's step after it (taking the
   // aircraft sound check).

@@ -15,6 +15,7 @@ inline constexpr platform::HttpTimeouts kTrackingTimeouts{1000, 5000, 5000, 5000
 // ParseServerCommands. A request that gets no reply (no answer within the
 // time-outs, refused, unresolved) shows "SendTrackingRequest " and the reason on
 // status panel 2, applies nothing and returns false.
-bool SendTrackingRequest(const std::string& url, const std::string& query, ServerCommandTargets& targets);
+bool SendTrackingRequest(platform::HttpClient& http, const std::string& url, const std::string& query,
+                         ServerCommandTargets& targets);
 
 }  // namespace veltrim::tracking

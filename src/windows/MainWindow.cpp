@@ -101,9 +101,12 @@ void ClickablePicture::mouseReleaseEvent(QMouseEvent* event) {
   emit clicked();
 }
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(WindowServices services, base::LogSwitch& logSwitch, std::string stateDumpPath)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services),
+      logSwitch_(logSwitch),
+      stateDumpPath_(std::move(stateDumpPath)) {
   setObjectName(QStringLiteral("MainWindow"));
   BuildControls();
   BuildMenus();
@@ -353,7 +356,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::SetStatusText(int id, const std::string& text) {
   if (base::IsBlankStatusText(text)) return;
   if (id == 1 || id == 2) panels_[static_cast<std::size_t>(id - 1)]->setText(qt(text));
-  base::WriteLogIfEnabled(text);
+  base::WriteLogIfEnabled(logSwitch_, text);
   PublishState();
 }
 
@@ -364,7 +367,7 @@ std::string MainWindow::PanelText(int id) const {
   return panels_[static_cast<std::size_t>(id - 1)]->text().toStdString();
 }
 
-void MainWindow::PublishState() const { DumpWindowState({Caption(), PanelText(1), PanelText(2)}); }
+void MainWindow::PublishState() const { DumpWindowState(stateDumpPath_, {Caption(), PanelText(1), PanelText(2)}); }
 
 void MainWindow::SetTabs() {
   setTabOrder(controls_.chkStick, controls_.txtSticks);
@@ -375,7 +378,7 @@ void MainWindow::SetTabs() {
 
 // ---- Event handlers -------------------------------------------------------
 
-void MainWindow::chkLog_Click() { base::LoggingEnabled = controls_.chkLog->isChecked() ? 1 : 0; }
+void MainWindow::chkLog_Click() { logSwitch_.SetLoggingEnabled(controls_.chkLog->isChecked()); }
 
 void MainWindow::exitItem_Click() { PressExit(); }
 
@@ -392,7 +395,9 @@ void MainWindow::ShowTrackingState(bool tracking) {
   controls_.Label22->setText(tracking ? kTrackingEnabledText : kTrackingDisabledText);
 }
 
-void MainWindow::manualItem_Click() { platform::OpenWithShell(base::ProgramFolder() + "/Docs/manual.htm"); }
+void MainWindow::manualItem_Click() {
+  platform::OpenWithShell(services_.shell, services_.messageBoxes, base::ProgramFolder() + "/Docs/manual.htm");
+}
 
 void MainWindow::aboutItem_Click() {
   if (about_ == nullptr) about_ = new AboutWindow(this);
@@ -400,7 +405,9 @@ void MainWindow::aboutItem_Click() {
   about_->raise();
 }
 
-void MainWindow::Image1_Click() { platform::OpenWithShell(trackingPageAddress_); }
+void MainWindow::Image1_Click() {
+  platform::OpenWithShell(services_.shell, services_.messageBoxes, trackingPageAddress_);
+}
 
 void MainWindow::SetChkStickValue(bool on) {
   if (controls_.chkStick->isChecked() == on) {

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Log.h"
 #include "base/StatusSink.h"
 #include "joystick/JoystickSwitch.h"
 #include "tracking/TrackingCycle.h"
+#include "windows/WindowServices.h"
 
 class QAction;
 class QCheckBox;
@@ -88,7 +90,10 @@ class MainWindow final : public QMainWindow,
     QMenu* versionMenu = nullptr;
   };
 
-  MainWindow();
+  // services: the shell and the boxes of the manual and the tracking page;
+  // logSwitch: the "Enable Logging" switch the logging box sets; stateDumpPath:
+  // where the window shows itself to watchers (StateDump.h), empty for nowhere.
+  MainWindow(WindowServices services, base::LogSwitch& logSwitch, std::string stateDumpPath = {});
   ~MainWindow() override;
 
   // The settings onto the controls, and as the controls hold them. A stick count
@@ -179,6 +184,9 @@ class MainWindow final : public QMainWindow,
   AboutWindow* about_ = nullptr;
   bool unloadingByProgram_ = false;
   std::string trackingPageAddress_;
+  WindowServices services_;
+  base::LogSwitch& logSwitch_;
+  std::string stateDumpPath_;
 };
 
 }  // namespace veltrim::windows

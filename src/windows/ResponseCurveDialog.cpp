@@ -9,7 +9,6 @@
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
 #include "joystick/QuadraticFit.h"
-#include "platform/Services.h"
 #include "windows/CurvePlot.h"
 
 namespace veltrim::windows {
@@ -31,8 +30,9 @@ QString wholeNumberText(float value) { return QString::fromStdString(num::format
 
 }  // namespace
 
-ResponseCurveDialog::ResponseCurveDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+ResponseCurveDialog::ResponseCurveDialog(platform::MessageBoxService& messageBoxes, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      messageBoxes_(messageBoxes) {
   setObjectName(QStringLiteral("frmXY"));
   setWindowTitle(QStringLiteral("Sensitivity"));
   setFixedSize(kDialogWidth, kDialogHeight);
@@ -341,7 +341,7 @@ bool ResponseCurveDialog::PointsHaveDistinctX() const {
 
 void ResponseCurveDialog::cmdOK_Click() {
   if (!PointsHaveDistinctX()) {
-    platform::showMessage(
+    messageBoxes_.show(
         {"Two points of the curve have the same input value.\r\n"
          "Move them apart (or press Refresh after choosing the mode), then press OK again.",
          "Sensitivity", platform::MessageIcon::Exclamation});

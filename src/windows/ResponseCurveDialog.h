@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "joystick/StickAssignment.h"
+#include "platform/MessageBoxService.h"
 
 class QLineEdit;
 class QPushButton;
@@ -22,7 +23,7 @@ class CurvePlot;
 class ResponseCurveDialog final : public QDialog {
   Q_OBJECT
  public:
-  explicit ResponseCurveDialog(QWidget* owner = nullptr);
+  explicit ResponseCurveDialog(platform::MessageBoxService& messageBoxes, QWidget* owner = nullptr);
 
   enum class CurveMode { Linear, SecondDegree };
 
@@ -70,6 +71,7 @@ class ResponseCurveDialog final : public QDialog {
   void reject() override;  // Esc is Cancel
 
  private:
+  platform::MessageBoxService& messageBoxes_;
   void RedrawCurvePlot();
   void SetupPlotScale();
   void DrawPlotAxes();

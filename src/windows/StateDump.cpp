@@ -6,13 +6,7 @@
 
 namespace veltrim::windows {
 
-std::string StateDumpPath() {
-  const char* path = std::getenv("VELTRIM_STATE_DUMP");
-  return path == nullptr ? std::string() : std::string(path);
-}
-
-void DumpWindowState(const WindowState& state) {
-  const std::string path = StateDumpPath();
+void DumpWindowState(const std::string& path, const WindowState& state) {
   if (path.empty()) return;
   const std::string partial = path + ".new";
   {

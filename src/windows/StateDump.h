@@ -1,7 +1,7 @@
 #pragma once
 // What the main window shows, for programs that watch Veltrim from outside (the
-// end-to-end tests, a desktop panel): when the environment variable
-// VELTRIM_STATE_DUMP names a file, that file is rewritten with the window's caption
+// end-to-end tests, a desktop panel): when the start-up was asked for one
+// (VELTRIM_STATE_DUMP names a file), that file is rewritten with the window's caption
 // and both status panels whenever one of them changes. The file is replaced in one
 // step (written beside it, then renamed), so a reader never sees half of it.
 //
@@ -19,11 +19,8 @@ struct WindowState {
   std::string panel2;
 };
 
-// The file named by VELTRIM_STATE_DUMP, empty when unset.
-std::string StateDumpPath();
-
-// Rewrites the dump file when one is asked for; does nothing otherwise.
-void DumpWindowState(const WindowState& state);
+// Rewrites the dump file at path; does nothing when path is empty.
+void DumpWindowState(const std::string& path, const WindowState& state);
 
 // Reads a dump file back (empty fields when it is missing).
 WindowState ReadWindowStateDump(const std::string& path);

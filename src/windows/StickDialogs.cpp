@@ -4,7 +4,7 @@
 
 namespace veltrim::windows {
 
-StickDialogs::StickDialogs(QWidget& owner, platform::FatalHandler fatal) : owner_(owner), fatal_(std::move(fatal)) {}
+StickDialogs::StickDialogs(QWidget& owner, DialogServices services) : owner_(owner), services_(services) {}
 
 StickDialogs::~StickDialogs() = default;
 
@@ -15,7 +15,7 @@ void StickDialogs::Open(joystick::Stick& stick, const std::string& cockpitFolder
   auto& dialog = dialogs_[static_cast<std::size_t>(n)];
   if (!dialog) {
     dialog =
-        std::make_unique<StickSetupDialog>(stick, lists, joystick::StickFilePath(cockpitFolder, n), fatal_, &owner_);
+        std::make_unique<StickSetupDialog>(stick, lists, joystick::StickFilePath(cockpitFolder, n), services_, &owner_);
   }
   dialog->show();
   dialog->raise();

@@ -12,14 +12,14 @@
 #include "joystick/Stick.h"
 #include "joystick/StickAssignment.h"
 #include "windows/StickSetupDialog.h"
+#include "windows/WindowServices.h"
 
 namespace veltrim::windows {
 
 class StickDialogs {
  public:
-  // owner: the main window (the dialogs centre on it); fatal: where a dialog's OK
-  // ends the program when the stick file has gone.
-  StickDialogs(QWidget& owner, platform::FatalHandler fatal);
+  // owner: the main window (the dialogs centre on it).
+  StickDialogs(QWidget& owner, DialogServices services);
   ~StickDialogs();
   StickDialogs(const StickDialogs&) = delete;
   StickDialogs& operator=(const StickDialogs&) = delete;
@@ -36,7 +36,7 @@ class StickDialogs {
 
  private:
   QWidget& owner_;
-  platform::FatalHandler fatal_;
+  DialogServices services_;
   std::array<std::unique_ptr<StickSetupDialog>, joystick::kMaxSticks> dialogs_{};
 };
 

@@ -19,7 +19,6 @@
 #include "controls/KeyCodes.h"
 #include "joystick/StickFile.h"
 #include "platform/FileChecks.h"
-#include "platform/Services.h"
 #include "windows/ActivityMark.h"
 #include "windows/ExtraButtonsDialog.h"
 #include "windows/FunctionList.h"
@@ -105,11 +104,11 @@ void setText(QLineEdit& box, const QString& text) {
 }  // namespace
 
 StickSetupDialog::StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists,
-                                   std::string stickFilePath, platform::FatalHandler fatal, QWidget* owner)
+                                   std::string stickFilePath, DialogServices services, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services),
       stick_(stick),
-      stickFilePath_(std::move(stickFilePath)),
-      fatal_(std::move(fatal)) {
+      stickFilePath_(std::move(stickFilePath)) {
   setObjectName(QStringLiteral("frmCStick"));
   UseSetupDialogBackground(*this);
 
@@ -565,8 +564,8 @@ void StickSetupDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
   if (j >= 0) {
     joystick::ButtonAssignment& button = Assignment().Buttons[j];
     if (button.Type == kOnOffSwitch) {
-      platform::showMessage({"Switches are not allowed to have keystrokes assigned!", "", platform::MessageIcon::None,
-                             platform::MessageButtons::Ok});
+      services_.messageBoxes.show({"Switches are not allowed to have keystrokes assigned!", "",
+                                   platform::MessageIcon::None, platform::MessageButtons::Ok});
     } else {
       button.Function = code;
     }
@@ -579,7 +578,7 @@ void StickSetupDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
 void StickSetupDialog::cmdSens_Click() {
   const int a = SelectedAxis();
   if (a < 0 || curveEditor_ != nullptr) return;
-  curveEditor_ = new ResponseCurveDialog(this);
+  curveEditor_ = new ResponseCurveDialog(services_.messageBoxes, this);
   curveEditor_->setAttribute(Qt::WA_DeleteOnClose);
   connect(curveEditor_, &QDialog::finished, this, [this] {
     curveEditor_ = nullptr;
@@ -596,10 +595,10 @@ void StickSetupDialog::cmdCancel_Click() { hide(); }
 void StickSetupDialog::reject() { cmdCancel_Click(); }
 
 void StickSetupDialog::cmdOK_Click() {
-  platform::RequireFile(stickFilePath_, fatal_);
+  platform::RequireFile(stickFilePath_, services_.fatal);
   if (!joystick::WriteStickFile(stickFilePath_, Assignment())) {
-    platform::showMessage({"Couldn't write " + stickFilePath_ + "\r\nThe stick's settings were not saved.",
-                           "File error", platform::MessageIcon::Exclamation});
+    services_.messageBoxes.show({"Couldn't write " + stickFilePath_ + "\r\nThe stick's settings were not saved.",
+                                 "File error", platform::MessageIcon::Exclamation});
     return;
   }
   hide();

@@ -17,7 +17,7 @@
 
 #include "joystick/AssignmentList.h"
 #include "joystick/Stick.h"
-#include "platform/FatalFailure.h"
+#include "windows/WindowServices.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,9 +41,9 @@ class StickSetupDialog final : public QDialog {
  public:
   // Builds the dialog hidden over the stick (Form_Load), then Form_Init.
   // stickFilePath is where OK writes the assignment; a stick file gone meanwhile
-  // ends the program through fatal.
+  // ends the program through services' fatal end.
   StickSetupDialog(joystick::Stick& stick, const joystick::AssignmentLists& lists, std::string stickFilePath,
-                   platform::FatalHandler fatal, QWidget* owner = nullptr);
+                   DialogServices services, QWidget* owner = nullptr);
   ~StickSetupDialog() override;
 
   void SetAxisCoderState();
@@ -140,9 +140,9 @@ class StickSetupDialog final : public QDialog {
   void StoreButtonFunction();
   bool AnyOnOffChecked() const;
 
+  DialogServices services_;
   joystick::Stick& stick_;
   std::string stickFilePath_;
-  platform::FatalHandler fatal_;
   ExtraButtonsDialog* extraButtons_ = nullptr;
   ResponseCurveDialog* curveEditor_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "simlink/FakeModule.h"
 #include "support/QtApp.h"
 #include "support/ServiceDoubles.h"
+#include "support/TestPlatform.h"
 #include "support/TempFolder.h"
 
 namespace veltrim {
@@ -27,8 +28,13 @@ TEST(FatalEnd, AFatalLinkFailureReleasesTheSharedMemory) {
   test::MessageRecorder boxes;
   test::EndRecorder end;
   {
-    app::FatalEnd fatal;
-    app::Application program(fatal);
+    test::TestPlatform platform;
+    platform.ipc = &module;
+    platform.clock = &clock;
+    platform.messageBoxes = &boxes;
+    platform.programEnd = &end;
+    app::FatalEnd fatal(boxes, end);
+    app::Application program(platform.services(), fatal);
     ASSERT_TRUE(program.objects().link.ConnectSimulator());
     ASSERT_EQ(module.liveMappings().size(), 1u);
     EXPECT_THROW(static_cast<void>(program.objects().link.BatchProcess()), test::ProgramEnded);

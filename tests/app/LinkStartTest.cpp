@@ -18,6 +18,7 @@
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 #include "windows/MainWindow.h"
 
 namespace veltrim::app {
@@ -25,24 +26,27 @@ namespace {
 
 using test::TempFolder;
 
-// A clock whose sleeps pass at once; after a given number of them the simulator
-// reports ready.
+// The real clock until armed; armed, a clock whose sleeps pass at once, after a
+// given number of which the simulator reports ready.
 class ReadyAfterSleeps final : public platform::Clock {
  public:
-  ReadyAfterSleeps(test::SimStandIn& sim, int sleepsUntilReady) : sim_(sim), left_(sleepsUntilReady) {
-    platform::setClock(this);
+  explicit ReadyAfterSleeps(platform::Clock& real) : real_(real) {}
+  void arm(test::SimStandIn& sim, int sleepsUntilReady) {
+    sim_ = &sim;
+    left_ = sleepsUntilReady;
   }
-  ~ReadyAfterSleeps() override { platform::setClock(nullptr); }
   void sleepMs(std::uint32_t milliseconds) override {
+    if (sim_ == nullptr) return real_.sleepMs(milliseconds);
     sleeps.push_back(milliseconds);
-    if (--left_ == 0) sim_.set(0x3364, 1, 0);
+    if (--left_ == 0) sim_->set(0x3364, 1, 0);
   }
-  std::uint32_t tickCount() override { return 0; }
+  std::uint32_t tickCount() override { return sim_ == nullptr ? real_.tickCount() : 0; }
   std::vector<std::uint32_t> sleeps;
 
  private:
-  test::SimStandIn& sim_;
-  int left_;
+  platform::Clock& real_;
+  test::SimStandIn* sim_ = nullptr;
+  int left_ = 0;
 };
 
 test::SimStandInOptions simulator(const std::string& mode, int number) {
@@ -56,7 +60,9 @@ test::SimStandInOptions simulator(const std::string& mode, int number) {
 // The program's link connected to a fresh stand-in, the handshake's writes dropped
 // from the journal; message boxes and the program's end recorded.
 struct ConnectedProgram {
-  ConnectedProgram(Application& program, test::SimStandInOptions options) : sim(std::move(options)) {
+  ConnectedProgram(Application& program, test::SimStandInOptions options, test::MessageRecorder& recorder)
+      : sim(std::move(options)), boxes(recorder) {
+    boxes.boxes.clear();
     if (!program.objects().link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
     clear();
   }
@@ -64,8 +70,7 @@ struct ConnectedProgram {
   std::vector<test::JournalEntry> journal() const { return sim.journal(); }
 
   test::SimStandIn sim;
-  test::EndRecorder end;
-  test::MessageRecorder boxes;
+  test::MessageRecorder& boxes;
 };
 
 class LinkStartTest : public ::testing::Test {
@@ -73,7 +78,11 @@ class LinkStartTest : public ::testing::Test {
   void SetUp() override {
     test::EnsureQtApplication();
     base::SetProgramFolder(folder.path());
-    program = std::make_unique<Application>(fatal);
+    platform.gameControllers = &controllers;
+    platform.clock = &clock;
+    platform.messageBoxes = &boxes;
+    platform.programEnd = &end;
+    program = std::make_unique<Application>(platform.services(), fatal);
     form = &program->window();
     start = &program->objects().start;
   }
@@ -85,19 +94,23 @@ class LinkStartTest : public ::testing::Test {
   const state::AircraftState& aircraft() const { return program->objects().aircraft; }
 
   TempFolder folder;
+  test::TestPlatform platform;
   test::ScriptedGameControllers controllers;
-  FatalEnd fatal;
+  ReadyAfterSleeps clock{platform.real().clock};
+  test::MessageRecorder boxes;
+  test::EndRecorder end;
+  FatalEnd fatal{boxes, end};
   std::unique_ptr<Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;
 };
 
 TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
-  ConnectedProgram link(*program, simulator("fsuipc", 10));
+  ConnectedProgram link(*program, simulator("fsuipc", 10), boxes);
   link.sim.set(0x3364, 1, 1);
   link.sim.set(0x0AEC, 1, 2);
   link.sim.set(0x3BFA, 2, 0);
-  ReadyAfterSleeps clock(link.sim, 3);
+  clock.arm(link.sim, 3);
   link.clear();
 
   program->StartSimulatorLink();
@@ -115,10 +128,10 @@ TEST_F(LinkStartTest, ModernSimulatorIsWaitedForThenReadOnce) {
 }
 
 TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
-  ConnectedProgram link(*program, simulator("fsuipc", 2));
+  ConnectedProgram link(*program, simulator("fsuipc", 2), boxes);
   link.sim.set(0x3364, 1, 1);
   link.sim.set(0x3BFA, 2, 4096);
-  ReadyAfterSleeps clock(link.sim, 1);
+  clock.arm(link.sim, 1);
   program->StartSimulatorLink();
   EXPECT_TRUE(clock.sleeps.empty());
   EXPECT_EQ(form->PanelText(2), "Waiting for Sim");
@@ -130,7 +143,7 @@ TEST_F(LinkStartTest, OldestSimulatorsAreReadWithoutWaiting) {
 // Numbers from 32768 up were cut to 16 bits and taken for the oldest simulators.
 TEST_F(LinkStartTest, ASimulatorNumberWithoutANameStopsTheStart) {
   for (const int number : {14, 32767, 32768, 65535}) {
-    ConnectedProgram link(*program, simulator("fsuipc", number));
+    ConnectedProgram link(*program, simulator("fsuipc", number), boxes);
     link.sim.set(0x3364, 1, 1);  // never ready: a start that went on would wait here
     EXPECT_THROW(program->StartSimulatorLink(), test::ProgramEnded) << number;
     ASSERT_EQ(link.boxes.boxes.size(), 1u) << number;
@@ -147,7 +160,7 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
   ASSERT_TRUE(joystick::WriteStickFile(start->CockpitFolder + "stick/stick0.cfg", {}));
   std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", folder.file("text"));
   for (const std::int16_t saved : {1, 0}) {
-    ConnectedProgram link(*program, simulator("fsuipc", 2));
+    ConnectedProgram link(*program, simulator("fsuipc", 2), boxes);
     start->JoysticksOnSetting = saved;
     form->ControlsForTests().chkStick->setChecked(saved == 0);
     program->StartSimulatorLink();
@@ -160,10 +173,10 @@ TEST_F(LinkStartTest, SavedJoystickSwitchReachesItsCheckBoxSoExitKeepsIt) {
 }
 
 TEST_F(LinkStartTest, XPlaneIsWaitedForAndKeepsItsFlapIncrement) {
-  ConnectedProgram link(*program, simulator("xpuipc", 0));
+  ConnectedProgram link(*program, simulator("xpuipc", 0), boxes);
   link.sim.set(0x3364, 1, 1);
   link.sim.set(0x0AEC, 1, 4);
-  ReadyAfterSleeps clock(link.sim, 1);
+  clock.arm(link.sim, 1);
   program->StartSimulatorLink();
   EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{500}));
   EXPECT_EQ(form->PanelText(2), "FS Ready");
@@ -176,8 +189,8 @@ TEST_F(LinkStartTest, OffsetsFileReachesTheLinkAndTheAutopilotWriter) {
   TempFolder::write(folder.file("Offsets.ini"),
                     "[APHeading]\r\nOffset=2E80\r\nFactor=100.5\r\n[Battery]\r\nOffset=3102\r\n"
                     "[Mcpbuttons]\r\nAP=0101\r\n");
-  ConnectedProgram link(*program, simulator("fsuipc", 8));
-  ReadyAfterSleeps clock(link.sim, 1);
+  ConnectedProgram link(*program, simulator("fsuipc", 8), boxes);
+  clock.arm(link.sim, 1);
   form->ControlsForTests().writeMcpOffsetsItem->setChecked(true);
   program->StartSimulatorLink();
   EXPECT_EQ(program->objects().link.Offset_APHeading(), 0x2E80);
@@ -189,7 +202,7 @@ TEST_F(LinkStartTest, OffsetsFileReachesTheLinkAndTheAutopilotWriter) {
 
 TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
   TempFolder::write(folder.file("Offsets.ini"), "[APHeading]\r\nOffset=07CG\r\n");
-  ConnectedProgram link(*program, simulator("fsuipc", 8));
+  ConnectedProgram link(*program, simulator("fsuipc", 8), boxes);
   link.clear();
   EXPECT_THROW(program->StartSimulatorLink(), test::ProgramEnded);
   ASSERT_EQ(link.boxes.boxes.size(), 1u);
@@ -200,7 +213,7 @@ TEST_F(LinkStartTest, AnOffsetThatIsNotHexadecimalStopsTheStart) {
 }
 
 TEST_F(LinkStartTest, AFatalLinkFailureIsLeftInTheLogAndOnStandardError) {
-  ConnectedProgram link(*program, simulator("fsuipc", 8));
+  ConnectedProgram link(*program, simulator("fsuipc", 8), boxes);
   link.sim.fault("drop");
   testing::internal::CaptureStderr();
   EXPECT_THROW(static_cast<void>(program->objects().link.WriteOffsetByte(0x033C, 1, 1)), test::ProgramEnded);

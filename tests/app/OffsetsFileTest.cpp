@@ -5,6 +5,7 @@
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim::app {
 namespace {
@@ -57,7 +58,8 @@ TEST_F(OffsetsFileTest, AnEmptySeparatorDoesNotSwallowThePoint) {
 }
 
 TEST_F(OffsetsFileTest, MissingFileKeepsEveryDefault) {
-  simlink::ModuleLink link(nullptr);
+  test::TestPlatform platform;
+  simlink::ModuleLink link(platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr);
   ApplyOffsetsToLink(read(), link);
   EXPECT_EQ(link.Offset_APHeading(), 0x07CC);
   EXPECT_EQ(link.Factor_APHeading(), 182.0444f);
@@ -66,7 +68,8 @@ TEST_F(OffsetsFileTest, MissingFileKeepsEveryDefault) {
 
 TEST_F(OffsetsFileTest, ValuesReachTheLink) {
   write("[APHeading]\r\nOffset=2E80\r\nFactor=2\r\n[Battery]\r\nOffset=3102\r\n");
-  simlink::ModuleLink link(nullptr);
+  test::TestPlatform platform;
+  simlink::ModuleLink link(platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr);
   ApplyOffsetsToLink(read(), link);
   EXPECT_EQ(link.Offset_APHeading(), 0x2E80);
   EXPECT_EQ(link.Factor_APHeading(), 2.0f);
@@ -78,7 +81,8 @@ TEST_F(OffsetsFileTest, PanelButtonsReachTheirButtonsOfTheAutopilotWriter) {
   write(
       "[Mcpbuttons]\r\nLVLCHG=0101\r\nINTV=010C\r\nHOLDIAS=010E\r\nHOLDNAV=0112\r\nHOLDN1=0116\r\n"
       "[CDU]\r\nEXEC=010D\r\n");
-  simlink::ModuleLink link(nullptr);
+  test::TestPlatform platform;
+  simlink::ModuleLink link(platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr);
   simlink::AutopilotWriter autopilot(link);
   ApplyOffsetsToAutopilot(read(), autopilot);
   for (const int button : {1, 12, 13, 14, 18, 22}) EXPECT_EQ(autopilot.PanelButtonOffset(button), 0x0100 + button);

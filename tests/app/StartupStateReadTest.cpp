@@ -21,7 +21,6 @@ class StartupStateRead : public test::FrameFixture {
     options.mode = mode;
     options.scenario = scenario;
     sim.emplace(options);
-    recorder.emplace();
     program->Form_Load();
   }
   bool LookedAtTheReadyByte() const {
@@ -33,9 +32,14 @@ class StartupStateRead : public test::FrameFixture {
     return false;
   }
 
+  void ChooseServices(test::TestPlatform& platform) override {
+    platform.clock = &clock;
+    platform.ipc = &*recorder;
+  }
+
   test::ManualClock clock;  // the ready wait's pauses
   std::optional<test::SimStandIn> sim;
-  std::optional<test::RequestRecorder> recorder;
+  std::optional<test::RequestRecorder> recorder{std::in_place, services.real().ipc};
 };
 
 TEST_F(StartupStateRead, FsuipcAircraftInFlightIsReadBeforeFsReady) {

@@ -9,6 +9,7 @@
 #include "support/QtApp.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {
@@ -19,7 +20,8 @@ TEST(StateReadSound, BothReadsStartTheSoundOfAnEngineBeingStarted) {
   for (const char* mode : {"fsuipc", "xpuipc"}) {
     SCOPED_TRACE(mode);
     test::RecordingAudio audio;
-    test::ConnectedStandIn sim(test::SimStandInOptions{}.withMode(mode));
+    test::ConnectedStandIn sim(test::SimStandInOptions{}.withMode(mode),
+                               [&audio](test::TestPlatform& platform) { platform.audio = &audio; });
     sim.sim.set(0x0AEC, 1, 1);
     sim.sim.set(0x0609, 1, 1);  // a jet
     sim.sim.set(0x0892, 2, 1);  // engine 1's starter on
@@ -41,8 +43,11 @@ TEST(StateReadSound, ExitReleasesThePlayer) {
   test::RecordingAudio audio;
   {
     test::EndRecorder end;
-    app::FatalEnd fatal;
-    auto program = std::make_unique<app::Application>(fatal);
+    test::TestPlatform platform;
+    platform.audio = &audio;
+    platform.programEnd = &end;
+    app::FatalEnd fatal(platform.services().messageBoxes, end);
+    auto program = std::make_unique<app::Application>(platform.services(), fatal);
     program->objects().engineStartSound.Player();
     program->cmdExit4_Click();  // returns: the event loop ends, and the teardown follows
     EXPECT_TRUE(program->Ended());

@@ -38,6 +38,7 @@ class StickSetupTest : public FrameFixture {
       "Button-1,84,0,1\r\nButton-2,64,0,1\r\nButton-3,46,0,1\r\nButton-4,107,0,1\r\n"
       "Button-5,0\r\nButton-6,0\r\nButton-7,0\r\nButton-8,0\r\nButton-9,0\r\nButton-10,0\r\n"
       "Button-11,0\r\nButton-12,0\r\nButton-13,0\r\nButton-14,0\r\nButton-15,0\r\n";
+  void ChooseServices(TestPlatform& platform) override { platform.gameControllers = &controllers; }
   ScriptedGameControllers controllers;
 };
 

@@ -13,13 +13,11 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override { SetProgramFolder(folder.path()); }
-  void TearDown() override {
-    LoggingEnabled = 0;
-    SetProgramFolder("");
-  }
+  void TearDown() override { SetProgramFolder(""); }
   std::string log() const { return test::TempFolder::read(folder.file("log.txt")); }
 
   test::TempFolder folder;
+  LogSwitch logging;
 };
 
 TEST_F(LogTest, EachEntryIsItsBytesAndCrLfAppendedToTheFile) {
@@ -31,12 +29,12 @@ TEST_F(LogTest, EachEntryIsItsBytesAndCrLfAppendedToTheFile) {
 }
 
 TEST_F(LogTest, SwitchingLoggingOnMidRunLogsOnlyWhatFollows) {
-  WriteLogIfEnabled("before");
+  WriteLogIfEnabled(logging, "before");
   WriteLog("always");
-  LoggingEnabled = 1;
-  WriteLogIfEnabled("after");
-  LoggingEnabled = 0;
-  WriteLogIfEnabled("off again");
+  logging.SetLoggingEnabled(true);
+  WriteLogIfEnabled(logging, "after");
+  logging.SetLoggingEnabled(false);
+  WriteLogIfEnabled(logging, "off again");
   EXPECT_EQ(log(), "always\r\nafter\r\n");
 }
 
@@ -53,8 +51,8 @@ TEST_F(LogTest, ALogThatCannotBeWrittenIsIgnored) {
   test::TempFolder::write(folder.file("plain"), "x");
   SetProgramFolder(folder.file("plain"));  // a "folder" that is a file: no log can exist in it
   WriteLog("lost");
-  LoggingEnabled = 1;
-  WriteLogIfEnabled("lost too");
+  logging.SetLoggingEnabled(true);
+  WriteLogIfEnabled(logging, "lost too");
   DeleteLog();
   EXPECT_EQ(test::TempFolder::read(folder.file("plain")), "x");
 }

@@ -68,8 +68,8 @@ void ExpectKeptAsBefore(const state::AircraftState& now, const state::AircraftSt
 }
 
 void ExpectEveryCode(const Table& table) {
-  KeySenderRecorder keys;  // before the program's objects take the key sender
-  FunctionTables tables;
+  KeySenderRecorder keys;
+  FunctionTables tables{keys};
   std::vector<int> codes = table.keyCodes;
   for (int code = -1; code <= 1000; ++code) codes.push_back(code);
 

@@ -437,10 +437,10 @@ TEST(ButtonFunctionsTest, SwapButtonsWriteNothingWithoutASwapOffset) {
   }
 }
 
-// The key sender goes in before the program's objects take theirs.
+// The program's objects over a key sender that records.
 struct TablesWithKeys {
   KeySenderRecorder keys;
-  FunctionTables tables;
+  FunctionTables tables{keys};
 };
 
 TEST(ButtonFunctionsTest, KeyCodesSendTheirKeystrokesAndNothingElse) {

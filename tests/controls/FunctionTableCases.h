@@ -24,7 +24,16 @@ inline constexpr std::int32_t kExecOffset = 0x5640;
 
 class FunctionTables {
  public:
-  explicit FunctionTables(std::int16_t engineCount = 4) : engineCount_(engineCount) {
+  explicit FunctionTables(std::int16_t engineCount = 4) : FunctionTables(nullptr, engineCount) {}
+  // Key strokes go to keys.
+  explicit FunctionTables(platform::KeySender& keys, std::int16_t engineCount = 4)
+      : FunctionTables(&keys, engineCount) {}
+  FunctionTables(platform::KeySender* keys, std::int16_t engineCount)
+      : sim({},
+            [keys](TestPlatform& platform) {
+              if (keys != nullptr) platform.keySender = keys;
+            }),
+        engineCount_(engineCount) {
     start.DecimalSeparator = num::regionalDecimalSeparator();  // as the start-up reads it
     sim.objects.autopilotWriter.StartFresh(true);
     sim.objects.autopilotWriter.Offset_EXEC(kExecOffset);

@@ -7,7 +7,6 @@
 
 #include "base/ProgramFolder.h"
 #include "controls/ControlFunctions.h"
-#include "platform/Services.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ControlsWriter.h"
 #include "simlink/EngineWriter.h"
@@ -16,6 +15,7 @@
 #include "simlink/RadioWriter.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
+#include "system/SystemPlatform.h"
 
 namespace veltrim::fuzz {
 
@@ -39,16 +39,15 @@ struct Targets {
   Targets() {
     // The log goes nowhere: a folder that does not exist loses every entry.
     base::SetProgramFolder("/nonexistent/veltrim-fuzz");
-    platform::setMessageBoxes(&effects);
-    platform::setKeySender(&effects);
-    platform::setProgramEnd(&effects);
     start.DecimalSeparator = ".";
     aircraft.EngineCount = 2;
   }
   Effects effects;
   state::AircraftState aircraft;
   state::StartValues start;
-  simlink::ModuleLink link{[](const std::string&) { throw FatalFailure{}; }};
+  platform::SystemPlatform system;
+  simlink::ModuleLink link{system.services().ipc, system.services().clock, effects,
+                           [](const std::string&) { throw FatalFailure{}; }};
   simlink::ControlsWriter controlsWriter{link, aircraft.EngineCount};
   simlink::EngineWriter engineWriter{link, aircraft.EngineCount};
   simlink::OptionsWriter optionsWriter{link};

@@ -40,7 +40,7 @@ class JoystickInputTest : public testing::Test {
   JoystickInput& input() {
     if (!input_) {
       input_ = std::make_unique<JoystickInput>(
-          JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler()},
+          JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)},
           cockpitFolder, programFolder);
     }
     return *input_;
@@ -161,7 +161,7 @@ TEST_F(JoystickInputTest, APollInterruptedBySwitchingOffOrByMoreTimerEventsEndsS
   controllers.attach(2);
   ReentrantEvents reentrant;
   JoystickInput chain(
-      JoystickInput::Services{controllers, clock, messages, status, reentrant, timers, ends.fatalHandler()},
+      JoystickInput::Services{controllers, clock, messages, status, reentrant, timers, ends.fatalHandler(messages)},
       cockpitFolder, test::kShippedFilesDir);
   std::int16_t count = 2;
   ASSERT_TRUE(chain.InitJoystick(count));
@@ -243,7 +243,7 @@ TEST_F(JoystickInputTest, TheFirstSticksSetUpReadsTheAssignmentLists) {
   std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", programFolder + "/text");
   std::filesystem::remove(programFolder + "/text/encoder.txt");
   JoystickInput withoutEncoders(
-      JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler()}, cockpitFolder,
+      JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)}, cockpitFolder,
       programFolder);
   EXPECT_THROW(withoutEncoders.InitJoystick(count), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);

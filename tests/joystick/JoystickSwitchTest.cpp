@@ -66,7 +66,7 @@ class JoystickSwitchTest : public testing::Test {
   test::StickEventRecorder events;
   test::ManualPollTimers timers;
   test::EndRecorder ends;
-  JoystickInput sticks{{controllers, clock, messages, status, events, timers, ends.fatalHandler()},
+  JoystickInput sticks{{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)},
                        cockpitFolder,
                        test::kShippedFilesDir};
   ControlsDouble controls;

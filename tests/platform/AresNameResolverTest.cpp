@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/AresNameResolver.h"
+#include "system/AresNameResolver.h"
 #include "support/LoopbackNameServer.h"
 #include "support/TempFolder.h"
 

@@ -19,8 +19,8 @@ TEST(RequireFile, AFileOrAFolderIsEnough) {
   test::TempFolder::write(folder.file("sound.cfg"), "1");
   test::MessageRecorder messages;
   test::EndRecorder end;
-  RequireFile(folder.file("sound.cfg"), end.fatalHandler());
-  RequireFile(folder.path(), end.fatalHandler());
+  RequireFile(folder.file("sound.cfg"), end.fatalHandler(messages));
+  RequireFile(folder.path(), end.fatalHandler(messages));
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(end.ends, 0);
 }
@@ -30,7 +30,7 @@ TEST(RequireFile, NothingThereEndsTheProgramAfterItsMessage) {
   const std::string missing = folder.file("Cockpits/Default/sound.cfg");
   test::MessageRecorder messages;
   test::EndRecorder end;
-  EXPECT_THROW(RequireFile(missing, end.fatalHandler()), test::ProgramEnded);
+  EXPECT_THROW(RequireFile(missing, end.fatalHandler(messages)), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, missing + " not found");
   EXPECT_EQ(messages.boxes[0].title, "File error");
@@ -43,7 +43,7 @@ TEST(RequireFile, ADanglingLinkIsNothing) {
   std::filesystem::create_symlink(folder.file("gone"), folder.file("link"));
   test::MessageRecorder messages;
   test::EndRecorder end;
-  EXPECT_THROW(RequireFile(folder.file("link"), end.fatalHandler()), test::ProgramEnded);
+  EXPECT_THROW(RequireFile(folder.file("link"), end.fatalHandler(messages)), test::ProgramEnded);
 }
 
 TEST(CheckFileAccess, AWritableFolderPassesAndKeepsNoTestFile) {
@@ -51,7 +51,7 @@ TEST(CheckFileAccess, AWritableFolderPassesAndKeepsNoTestFile) {
   test::TempFolder::write(folder.file("test.txt"), "left over");
   test::MessageRecorder messages;
   test::EndRecorder end;
-  CheckFileAccess(folder.path(), end.fatalHandler());
+  CheckFileAccess(folder.path(), end.fatalHandler(messages));
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(end.ends, 0);
   EXPECT_FALSE(std::filesystem::exists(folder.file("test.txt")));
@@ -66,7 +66,7 @@ TEST(CheckFileAccess, ALinkNamedLikeTheTestFileIsNotFollowed) {
   std::filesystem::create_symlink(target, folder.file("test.txt"));
   test::MessageRecorder messages;
   test::EndRecorder end;
-  CheckFileAccess(folder.path(), end.fatalHandler());
+  CheckFileAccess(folder.path(), end.fatalHandler(messages));
   EXPECT_EQ(end.ends, 0);
   EXPECT_EQ(test::TempFolder::read(target), "keep me");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.file("test.txt"))));
@@ -79,7 +79,7 @@ TEST(CheckFileAccess, AFolderThatCannotBeWrittenEndsTheProgram) {
   const std::string unwritable = folder.file("plain/Veltrim");
   test::MessageRecorder messages;
   test::EndRecorder end;
-  EXPECT_THROW(CheckFileAccess(unwritable, end.fatalHandler()), test::ProgramEnded);
+  EXPECT_THROW(CheckFileAccess(unwritable, end.fatalHandler(messages)), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "Couldn't  write to " + unwritable + "\r\nCheck your file permissions");
   EXPECT_EQ(messages.boxes[0].title, "");  // the program's title
@@ -92,7 +92,7 @@ TEST(CheckFileAccess, ATestFileThatCannotBeReplacedCountsAsNoWriteAccess) {
   std::filesystem::create_directory(folder.file("test.txt"));
   test::MessageRecorder messages;
   test::EndRecorder end;
-  EXPECT_THROW(CheckFileAccess(folder.path(), end.fatalHandler()), test::ProgramEnded);
+  EXPECT_THROW(CheckFileAccess(folder.path(), end.fatalHandler(messages)), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text.rfind("Couldn't  write to ", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("test.txt")));  // someone else's: kept
@@ -154,7 +154,7 @@ TEST(OpenWithShell, ReportsWhatTheShellAnswers) {
     test::ShellRecorder shell;
     shell.result = result;
     test::MessageRecorder messages;
-    OpenWithShell(target);
+    OpenWithShell(shell, messages, target);
     EXPECT_EQ(shell.targets, std::vector<std::string>{target});
     if (text.empty()) {
       EXPECT_TRUE(messages.boxes.empty()) << result;

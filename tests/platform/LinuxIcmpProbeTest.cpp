@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/LinuxIcmpProbe.h"
+#include "system/LinuxIcmpProbe.h"
 
 namespace veltrim {
 namespace {

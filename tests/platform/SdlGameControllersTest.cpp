@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/SdlGameControllers.h"
-#include "platform/VirtualJoystickScript.h"
 #include "support/TempFolder.h"
+#include "system/SdlGameControllers.h"
+#include "system/VirtualJoystickScript.h"
 
 namespace veltrim::platform {
 namespace {
@@ -22,13 +22,10 @@ std::size_t threadCount() {
 // joysticks stand in for real ones (this machine has none).
 class SdlGameControllersTest : public testing::Test {
  protected:
-  ~SdlGameControllersTest() override { unsetenv("VELTRIM_TEST_JOYSTICK_SCRIPT"); }
-  void script(const std::string& text) {
-    const std::string path = folder.file("moves.txt");
-    test::TempFolder::write(path, text);
-    setenv("VELTRIM_TEST_JOYSTICK_SCRIPT", path.c_str(), 1);
-  }
+  // The script the controllers are made with.
+  void script(const std::string& text) { test::TempFolder::write(scriptPath, text); }
   test::TempFolder folder;
+  const std::string scriptPath = folder.file("moves.txt");
 };
 
 TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
@@ -51,7 +48,7 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
       "\n"
       "button 0 0 1\n");
   const std::size_t threadsBefore = threadCount();
-  SdlGameControllers controllers;
+  SdlGameControllers controllers(scriptPath);
   int count = 0;
   std::string error;
   ASSERT_TRUE(controllers.countAttached(count, error)) << error;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 
 namespace veltrim::test {
 

@@ -22,7 +22,7 @@
 
 #include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
 #include "support/ScopedRuntimeFolder.h"
 

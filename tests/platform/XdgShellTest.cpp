@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/XdgShell.h"
+#include "system/XdgShell.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::platform {

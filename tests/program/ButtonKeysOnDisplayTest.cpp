@@ -7,8 +7,9 @@
 
 #include "app/ProgramObjects.h"
 #include "controls/ControlFunctions.h"
-#include "platform/XTestKeySender.h"
 #include "support/ServiceDoubles.h"
+#include "support/TestPlatform.h"
+#include "system/XTestKeySender.h"
 
 // Xlib last: its macros (None among them) would clash with the names above.
 #include "program/FocusedWindow.h"
@@ -32,7 +33,8 @@ class ButtonTable {
 
  private:
   platform::XTestKeySender keys_;
-  app::ProgramObjects objects_{status, [](const std::string&) {}};
+  test::TestPlatform platform_;
+  app::ProgramObjects objects_{platform_.real(), status, [](const std::string&) {}};
   controls::ControlFunctions functions_{controls::ControlContext{
       objects_.link, objects_.controlsWriter, objects_.engineWriter, objects_.optionsWriter, objects_.autopilotWriter,
       objects_.radioWriter, objects_.aircraft, objects_.start, status, keys_}};

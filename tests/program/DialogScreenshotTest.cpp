@@ -65,8 +65,8 @@ class DialogScreenshots : public testing::Test {
         joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
-    dialogs = std::make_unique<windows::StickDialogs>(*owner, end.fatalHandler());
-    lists = joystick::ReadAssignmentLists(folder.path(), end.fatalHandler());
+    dialogs = std::make_unique<windows::StickDialogs>(*owner, windows::DialogServices{boxes, end.fatalHandler(boxes)});
+    lists = joystick::ReadAssignmentLists(folder.path(), end.fatalHandler(boxes));
     dialogs->Open(*stick, folder.path() + "/Cockpits/Default/", lists);
     dialog = dialogs->DialogOf(0);
     ASSERT_NE(dialog, nullptr);
@@ -84,6 +84,7 @@ class DialogScreenshots : public testing::Test {
   TempFolder folder;
   ScriptedGameControllers controllers;
   ManualClock clock;
+  MessageRecorder boxes;
   StickEventRecorder events;
   EndRecorder end;
   float pollPeriod = 0;

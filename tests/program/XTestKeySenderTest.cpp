@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/XTestKeySender.h"
+#include "system/XTestKeySender.h"
 #include "program/FocusedWindow.h"
 
 namespace veltrim {

@@ -17,12 +17,13 @@
 #include "ModuleRelay.h"
 #include "RelayProgram.h"
 #include "platform/IpcWire.h"
-#include "platform/UnixIpcSystem.h"
 #include "simlink/ModuleLink.h"
 #include "support/LinkFailures.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
+#include "system/UnixIpcSystem.h"
 
 namespace veltrim {
 namespace {
@@ -76,6 +77,7 @@ class RunningRelay {
 class ModuleRelayTest : public ::testing::Test {
  protected:
   test::ScopedRuntimeFolder runtime;
+  test::TestPlatform platform;
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
@@ -115,7 +117,7 @@ TEST_F(ModuleRelayTest, TheProgramsLinkMeetsTheModuleOneMessagePerExchange) {
   windows.showWindow("UIPCMAIN");
   windows.store(0x0BC8, 0x00007FFF);
   RunningRelay relay(windows);
-  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(link.ConnectSimulator()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
   EXPECT_EQ(link.IPCVersion(), "4.974b");
   EXPECT_EQ(link.FSVersion(), "FSX");
@@ -144,12 +146,12 @@ TEST_F(ModuleRelayTest, TwoLinksAtOnceEachGetTheirOwnAnswers) {
   windows.store(0x0BC8, 0x00001111);
   windows.store(0x0BCC, 0x00002222);
   RunningRelay relay(windows);
-  simlink::ModuleLink first{test::StatusThenEnd(status)};
+  simlink::ModuleLink first{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(first.ConnectSimulator());
   const pid_t child = fork();
   if (child == 0) {
     // A link of another process, alternating with this one's.
-    simlink::ModuleLink second{nullptr};
+    simlink::ModuleLink second{platform.real().ipc, platform.real().clock, boxes, nullptr};
     if (!second.ConnectSimulator()) _exit(1);
     for (int i = 0; i < 50; ++i) {
       second.ReadOffsetBytes(0x0BCC, 2);
@@ -179,7 +181,7 @@ TEST_P(ModuleRelayOutcome, ReachesTheLinkAsItsOwnResultCode) {
   const Outcome& o = GetParam();
   windows.showWindow("UIPCMAIN");
   RunningRelay relay(windows);
-  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(link.ConnectSimulator());
   windows.behave(o.module, o.reply);
   std::uint8_t value = 0;
@@ -202,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModuleRelayTest, AWindowThatVanishedAtTheSendIsWithdrawnAtOnce) {
   windows.showWindow("UIPCMAIN");
   RunningRelay relay(windows);
-  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(link.ConnectSimulator());
   windows.behave(FakeWindows::Module::FailAndVanish);
   const int before = windows.ipcSends();
@@ -227,7 +229,7 @@ TEST_P(ModuleRelayMeeting, TheProgramRefusesWithTheCodeOfTheWindowItFound) {
   for (const std::string& className : m.windows) windows.showWindow(className);
   windows.store(0x3304, m.moduleVersion);
   RunningRelay relay(windows);
-  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  simlink::ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   EXPECT_FALSE(link.ConnectSimulator());
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text,

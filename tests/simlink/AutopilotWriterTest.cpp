@@ -5,6 +5,7 @@
 
 #include "simlink/AutopilotWriter.h"
 #include "simlink/WriterCases.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {
@@ -103,7 +104,8 @@ TEST_F(AutopilotWriterTest, PanelButtonsFollowTheSwitchTheWriterWasCreatedWith) 
 }
 
 TEST_F(AutopilotWriterTest, AUseBeforeTheStartUpFindsTheButtonsSwitchedOff) {
-  simlink::ModuleLink link(nullptr);
+  test::TestPlatform platform;
+  simlink::ModuleLink link(platform.real().ipc, platform.real().clock, platform.real().messageBoxes, nullptr);
   EXPECT_EQ(AutopilotWriter(link).Do_Write_Offsets(), 0);
 }
 

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "platform/IpcSystem.h"
-#include "platform/Services.h"
 
 namespace veltrim::test {
 
 class FakeModule final : public platform::IpcSystem {
  public:
-  FakeModule() { platform::setIpcSystem(this); }
-  ~FakeModule() override { platform::setIpcSystem(nullptr); }
-
   // Setup.
   std::set<std::string> windows{"UIPCMAIN", "FS98MAIN"};
   std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(0x10000, 0);

@@ -7,6 +7,7 @@
 #include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {
@@ -25,6 +26,7 @@ struct Meeting {
 
 class LinkMeetsStandIn : public ::testing::TestWithParam<Meeting> {
  protected:
+  test::TestPlatform platform;
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
@@ -33,7 +35,7 @@ class LinkMeetsStandIn : public ::testing::TestWithParam<Meeting> {
 TEST_P(LinkMeetsStandIn, AcceptsOrRefusesTheModule) {
   const Meeting& m = GetParam();
   test::SimStandIn sim(m.options);
-  ModuleLink link{test::StatusThenEnd(status)};
+  ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_EQ(link.ConnectSimulator(), m.accepted);
   if (m.accepted) {
     EXPECT_EQ(link.FSVersion(), m.fsVersion);
@@ -78,16 +80,17 @@ class LinkOnStandIn : public ::testing::Test {
     return result.code;
   }
 
+  test::TestPlatform platform;
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
   test::SimStandIn sim;
-  ModuleLink link{test::StatusThenEnd(status)};
+  ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
 };
 
 TEST_F(LinkOnStandIn, XPlaneStatusTextsNameXpuipcWhileTheResultTextsNameFsuipc) {
   test::SimStandIn xplane(SimStandInOptions().withMode("xpuipc"));
-  ModuleLink xlink{test::StatusThenEnd(status)};
+  ModuleLink xlink{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(xlink.ConnectSimulator());
   EXPECT_EQ(xlink.ModuleName(), "XPUIPC");
   for (const std::size_t code : {2u, 7u, 14u}) {

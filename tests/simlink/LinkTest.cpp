@@ -29,7 +29,7 @@ class LinkTest : public ::testing::Test {
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
-  ModuleLink link{test::StatusThenEnd(status)};
+  ModuleLink link{module, clock, boxes, test::StatusThenEnd(status, end)};
 };
 
 TEST_F(LinkTest, AcceptedHandshakeNamesTheModuleAndTheSimulator) {

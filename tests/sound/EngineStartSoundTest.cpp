@@ -51,7 +51,7 @@ class EngineStartSound : public ::testing::Test {
   state::AircraftState& aircraft() { return sim.objects.aircraft; }
 
   RecordingAudio audio;
-  test::ConnectedStandIn sim;
+  test::ConnectedStandIn sim{{}, [this](test::TestPlatform& platform) { platform.audio = &audio; }};
 };
 
 TEST(StartSoundLevels, VolumeAndPanScalesInHundredthsOfADecibel) {

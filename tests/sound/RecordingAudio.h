@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "platform/AudioService.h"
 
 namespace veltrim::test {
 
@@ -20,8 +20,7 @@ class RecordingAudio final : public platform::AudioService {
     std::vector<std::int32_t> pans;
   };
 
-  RecordingAudio() { platform::setAudio(this); }
-  ~RecordingAudio() override { platform::setAudio(nullptr); }
+  RecordingAudio() = default;
   RecordingAudio(const RecordingAudio&) = delete;
   RecordingAudio& operator=(const RecordingAudio&) = delete;
 

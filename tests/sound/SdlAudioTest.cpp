@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "platform/SdlAudio.h"
+#include "system/SdlAudio.h"
 
 namespace veltrim {
 namespace {

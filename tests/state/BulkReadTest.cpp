@@ -11,6 +11,7 @@
 #include "support/RequestRecorder.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {
@@ -46,7 +47,6 @@ class BulkRead : public ::testing::Test {
     options.mode = mode;
     options.scenario = scenario;
     sim.emplace(options);
-    recorder.emplace();
     ASSERT_TRUE(link.ConnectSimulator());
     aircraft.SimVersion = static_cast<std::int16_t>(link.FSUIPC_FS_Version);
     recorder->blocks.clear();
@@ -57,10 +57,12 @@ class BulkRead : public ::testing::Test {
   void ReadSimulatorState() { state::ReadSimulatorState(link, buffers, aircraft); }
 
   std::optional<test::SimStandIn> sim;
-  std::optional<test::RequestRecorder> recorder;
+  test::TestPlatform platform;
+  std::optional<test::RequestRecorder> recorder{std::in_place, platform.real().ipc};
   test::StatusRecorder status;
   test::EndRecorder end;
-  simlink::ModuleLink link{test::StatusThenEnd(status)};
+  test::ManualClock clock;  // the repeats' pauses
+  simlink::ModuleLink link{*recorder, clock, platform.real().messageBoxes, test::StatusThenEnd(status, end)};
   state::AircraftState aircraft;
   state::BulkReadBuffers buffers;
 };
@@ -323,7 +325,6 @@ TEST_F(BulkRead, XPlaneStateReadFillsTheModelWithoutTheFsuipcRead) {
 
 TEST_F(BulkRead, AFailedExchangeEndsTheProgramNamingFsuipcEvenOnXPlane) {
   Connect("xpuipc", "xplane-in-flight.sim");
-  test::ManualClock clock;  // the repeats' pauses
   sim->fault("drop");
 
   EXPECT_THROW(PeekAllXPlane(), test::ProgramEnded);

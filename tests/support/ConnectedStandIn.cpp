@@ -5,9 +5,24 @@
 #include "support/LinkFailures.h"
 
 namespace veltrim::test {
+namespace {
 
-ConnectedStandIn::ConnectedStandIn(SimStandInOptions options)
-    : sim(std::move(options)), objects(status, StatusThenEnd(status), trackingWindow) {
+platform::Platform recordingServices(TestPlatform& platform, platform::IpcSystem& ipc,
+                                     platform::MessageBoxService& boxes, platform::ProgramEnd& end,
+                                     const std::function<void(TestPlatform&)>& chooseServices) {
+  platform.ipc = &ipc;
+  platform.messageBoxes = &boxes;
+  platform.programEnd = &end;
+  if (chooseServices) chooseServices(platform);
+  return platform.services();
+}
+
+}  // namespace
+
+ConnectedStandIn::ConnectedStandIn(SimStandInOptions options, const std::function<void(TestPlatform&)>& chooseServices)
+    : sim(std::move(options)),
+      objects(recordingServices(platform, counter_, boxes, end, chooseServices), status, StatusThenEnd(status, end),
+              trackingWindow, logSwitch) {
   if (!objects.link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
   clear();
 }

@@ -13,6 +13,7 @@
 // or acted on; a fatal link failure sets status panel 1 and ends the program, as
 // the application does.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "support/ForwardingIpcSystem.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 #include "support/TrackingWindowDouble.h"
 
 namespace veltrim::test {
@@ -27,6 +29,7 @@ namespace veltrim::test {
 // Counts the sends to the module; every call goes on to the layer in place.
 class SendCounter final : public ForwardingIpcSystem {
  public:
+  using ForwardingIpcSystem::ForwardingIpcSystem;
   int sends = 0;
 
   platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
@@ -38,7 +41,10 @@ class SendCounter final : public ForwardingIpcSystem {
 
 class ConnectedStandIn {
  public:
-  explicit ConnectedStandIn(SimStandInOptions options = {});
+  // chooseServices may put further doubles of the test's in (they must outlive
+  // the stand-in's objects).
+  explicit ConnectedStandIn(SimStandInOptions options = {},
+                            const std::function<void(TestPlatform&)>& chooseServices = {});
   ~ConnectedStandIn();
   ConnectedStandIn(const ConnectedStandIn&) = delete;
   ConnectedStandIn& operator=(const ConnectedStandIn&) = delete;
@@ -51,13 +57,15 @@ class ConnectedStandIn {
   void clear();
 
   SimStandIn sim;
+  TestPlatform platform;
   EndRecorder end;
   MessageRecorder boxes;
   StatusRecorder status;
   TrackingWindowDouble trackingWindow;
+  base::LogSwitch logSwitch;
 
  private:
-  SendCounter counter_;
+  SendCounter counter_{platform.real().ipc};
 
  public:
   app::ProgramObjects objects;

@@ -1,19 +1,18 @@
 #pragma once
-// A test's look at the link's traffic: it puts itself between the link and the IPC
-// layer in place when it is made, passes every call on, and puts that layer back
-// when it goes. Derived classes override only what they watch.
+// A test's look at the link's traffic: handed to the link in place of the IPC
+// layer it is made over, it passes every call on to that layer. Derived classes
+// override only what they watch.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/Services.h"
+#include "platform/IpcSystem.h"
 
 namespace veltrim::test {
 
 class ForwardingIpcSystem : public platform::IpcSystem {
  public:
-  ForwardingIpcSystem() : next_(platform::ipcSystem()) { platform::setIpcSystem(this); }
-  ~ForwardingIpcSystem() override { platform::setIpcSystem(&next_); }
+  explicit ForwardingIpcSystem(platform::IpcSystem& next) : next_(next) {}
   ForwardingIpcSystem(const ForwardingIpcSystem&) = delete;
   ForwardingIpcSystem& operator=(const ForwardingIpcSystem&) = delete;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program (its main window and its objects) over a private program folder
 // that holds a complete, valid set of settings files and the shipped assignment
-// lists; message boxes and the program's end are recorded, and the game
+// lists; message boxes, opened documents and the program's end are recorded, and the game
 // controllers are scripted (none attached until a test attaches some).
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "support/ScriptedGameControllers.h"
 #include "support/ServiceDoubles.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 #include "windows/MainWindow.h"
 
 namespace veltrim::test {
@@ -42,15 +43,24 @@ class FrameFixture : public ::testing::Test {
   void renew() {
     form = nullptr;
     program.reset();
-    program = std::make_unique<app::Application>(fatal);
+    services.gameControllers = &controllers;
+    services.messageBoxes = &boxes;
+    services.programEnd = &ends;
+    services.shell = &shell;
+    ChooseServices(services);
+    const platform::Platform chosen = services.services();
+    fatal = std::make_unique<app::FatalEnd>(chosen.messageBoxes, chosen.programEnd);
+    program = std::make_unique<app::Application>(chosen, *fatal);
     form = &program->window();
     start = &program->objects().start;
   }
+  // Further doubles a fixture builds the program over.
+  virtual void ChooseServices(TestPlatform&) {}
   void TearDown() override {
     form = nullptr;
     program.reset();
+    fatal.reset();
     base::SetProgramFolder("");
-    base::LoggingEnabled = 0;
   }
 
   std::string settingsPath() const { return folder.file("Veltrim.ini"); }
@@ -71,10 +81,12 @@ class FrameFixture : public ::testing::Test {
   }
 
   TempFolder folder;
+  TestPlatform services;
   ScriptedGameControllers controllers;
   EndRecorder ends;
   MessageRecorder boxes;
-  app::FatalEnd fatal;
+  ShellRecorder shell;  // the documents and pages the program opens
+  std::unique_ptr<app::FatalEnd> fatal;  // the program's one fatal end, over the doubles
   std::unique_ptr<app::Application> program;
   windows::MainWindow* form = nullptr;
   state::StartValues* start = nullptr;

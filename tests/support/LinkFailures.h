@@ -4,16 +4,16 @@
 // ends (recorded by an EndRecorder as ProgramEnded).
 #include <string>
 
-#include "platform/Services.h"
+#include "platform/Platform.h"
 #include "simlink/ModuleLink.h"
 #include "support/ServiceDoubles.h"
 
 namespace veltrim::test {
 
-inline simlink::FatalFailureHandler StatusThenEnd(StatusRecorder& status) {
-  return [&status](const std::string& statusText) {
+inline simlink::FatalFailureHandler StatusThenEnd(StatusRecorder& status, platform::ProgramEnd& end) {
+  return [&status, &end](const std::string& statusText) {
     if (!statusText.empty()) status.SetStatusText(1, statusText);
-    platform::endProgram(1);
+    platform::EndProgram(end, 1);
   };
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/AresNameResolver.h"
+#include "system/AresNameResolver.h"
 #include "support/TempFolder.h"
 
 namespace veltrim::test {

@@ -1,6 +1,5 @@
 #pragma once
-// Test doubles of the reachability probe, the name resolver and the HTTP GET,
-// installed for the life of the object.
+// Test doubles of the reachability probe, the name resolver and the HTTP GET.
 #include <arpa/inet.h>
 
 #include <cstdint>
@@ -9,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "platform/HttpClient.h"
+#include "platform/IcmpProbe.h"
+#include "platform/NameResolver.h"
 
 namespace veltrim::test {
 
@@ -21,8 +22,6 @@ class IcmpProbeDouble final : public platform::IcmpProbe {
     std::string payload;
     std::uint32_t timeoutMs;
   };
-  IcmpProbeDouble() { platform::setIcmpProbe(this); }
-  ~IcmpProbeDouble() override { platform::setIcmpProbe(nullptr); }
   bool startSockets() override {
     ++startups;
     return startupSucceeds;
@@ -52,8 +51,6 @@ class NameResolverDouble final : public platform::NameResolver {
     std::string name;
     std::uint32_t timeoutMs;
   };
-  NameResolverDouble() { platform::setNameResolver(this); }
-  ~NameResolverDouble() override { platform::setNameResolver(nullptr); }
   platform::NameLookup resolveIpv4(const std::string& name, std::uint32_t timeoutMs) override {
     lookups.push_back({name, timeoutMs});
     if (const auto found = names.find(name); found != names.end()) return {found->second, ""};
@@ -65,21 +62,9 @@ class NameResolverDouble final : public platform::NameResolver {
   std::vector<Lookup> lookups;
 };
 
-// Puts a resolver of the test's own (a real one over files of the test's) in the
-// platform's slot for the life of the object.
-class ScopedNameResolver {
- public:
-  explicit ScopedNameResolver(platform::NameResolver& resolver) { platform::setNameResolver(&resolver); }
-  ~ScopedNameResolver() { platform::setNameResolver(nullptr); }
-  ScopedNameResolver(const ScopedNameResolver&) = delete;
-  ScopedNameResolver& operator=(const ScopedNameResolver&) = delete;
-};
-
 // Answers every GET with `reply` and records the requests.
 class HttpClientDouble final : public platform::HttpClient {
  public:
-  HttpClientDouble() { platform::setHttpClient(this); }
-  ~HttpClientDouble() override { platform::setHttpClient(nullptr); }
   platform::HttpReply get(const platform::HttpGetRequest& request) override {
     requests.push_back(request);
     return reply;

@@ -23,6 +23,7 @@ struct SentBlock {
 
 class RequestRecorder final : public ForwardingIpcSystem {
  public:
+  using ForwardingIpcSystem::ForwardingIpcSystem;
   std::vector<SentBlock> blocks;
 
   std::uint8_t* mapView(platform::MappingHandle mapping) override {

@@ -1,20 +1,16 @@
 #pragma once
 // A game-controller service whose controllers are whatever the test puts in:
-// attach, move and press them between polls. Installed in the service slot for
-// the life of the object.
+// attach, move and press them between polls.
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/Services.h"
+#include "platform/GameControllers.h"
 
 namespace veltrim::test {
 
 class ScriptedGameControllers final : public platform::GameControllers {
  public:
-  ScriptedGameControllers() { platform::setGameControllers(this); }
-  ~ScriptedGameControllers() override { platform::setGameControllers(nullptr); }
-
   // Attached controller i (in attach order) reads as states[i]; each starts
   // centred with nothing pressed.
   int attach(int count = 1) {

@@ -1,34 +1,32 @@
 #pragma once
-// Test doubles of the platform services, installed for the life of the object.
+// Test doubles of the platform services, handed to the objects under test.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/StatusSink.h"
 #include "platform/FatalFailure.h"
-#include "platform/Services.h"
+#include "platform/Platform.h"
 
 namespace veltrim::test {
 
-// What endProgram throws under EndRecorder.
+// What EndRecorder throws where the program would end.
 struct ProgramEnded {
   int exitCode;
 };
 
-// Makes endProgram throw ProgramEnded instead of ending the test process.
+// Ends the program by throwing ProgramEnded instead of ending the test process.
 class EndRecorder final : public platform::ProgramEnd {
  public:
-  EndRecorder() { platform::setProgramEnd(this); }
-  ~EndRecorder() override { platform::setProgramEnd(nullptr); }
   [[noreturn]] void endNow(int exitCode) override {
     ++ends;
     throw ProgramEnded{exitCode};
   }
   // A fatal handler that ends as the application's does, for the parts tested on
   // their own: the failure's box, then the end.
-  platform::FatalHandler fatalHandler() {
-    return [this](const platform::FatalFailure& failure) {
-      if (failure.message) platform::showMessage(*failure.message);
+  platform::FatalHandler fatalHandler(platform::MessageBoxService& boxes) {
+    return [this, &boxes](const platform::FatalFailure& failure) {
+      if (failure.message) boxes.show(*failure.message);
       endNow(1);
     };
   }
@@ -38,8 +36,6 @@ class EndRecorder final : public platform::ProgramEnd {
 // Records every message box and answers it with `answer`.
 class MessageRecorder final : public platform::MessageBoxService {
  public:
-  MessageRecorder() { platform::setMessageBoxes(this); }
-  ~MessageRecorder() override { platform::setMessageBoxes(nullptr); }
   platform::MessageAnswer show(const platform::MessageBoxRequest& request) override {
     boxes.push_back(request);
     return answer;
@@ -51,8 +47,6 @@ class MessageRecorder final : public platform::MessageBoxService {
 // A clock whose sleeps only advance its count.
 class ManualClock final : public platform::Clock {
  public:
-  ManualClock() { platform::setClock(this); }
-  ~ManualClock() override { platform::setClock(nullptr); }
   void sleepMs(std::uint32_t milliseconds) override {
     sleeps.push_back(milliseconds);
     now += milliseconds;
@@ -82,8 +76,6 @@ class StatusRecorder final : public base::StatusSink {
 // Answers every request to open a document with `result` and records the targets.
 class ShellRecorder final : public platform::Shell {
  public:
-  ShellRecorder() { platform::setShell(this); }
-  ~ShellRecorder() override { platform::setShell(nullptr); }
   int openDocument(const std::string& target) override {
     targets.push_back(target);
     return result;
@@ -95,8 +87,6 @@ class ShellRecorder final : public platform::Shell {
 // Records every key-stroke text instead of sending it and answers with `answer`.
 class KeySenderRecorder final : public platform::KeySender {
  public:
-  KeySenderRecorder() { platform::setKeySender(this); }
-  ~KeySenderRecorder() override { platform::setKeySender(nullptr); }
   bool sendKeys(const std::string& keystrokeText) override {
     texts.push_back(keystrokeText);
     return answer;

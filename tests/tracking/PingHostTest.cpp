@@ -18,11 +18,12 @@ class PingHostTest : public testing::Test {
   test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::MessageRecorder boxes;
+  tracking::PingServices services{probe, resolver, boxes};
   std::string address;
 };
 
 TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
-  EXPECT_TRUE(PingHost("tracker.example", address));
+  EXPECT_TRUE(PingHost(services, "tracker.example", address));
   EXPECT_EQ(address, "127.0.0.5");
   ASSERT_EQ(resolver.lookups.size(), 1u);
   EXPECT_EQ(resolver.lookups[0].timeoutMs, 1000u);  // a silent name server holds the probe no longer
@@ -37,7 +38,7 @@ TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
 
 TEST_F(PingHostTest, ADottedAddressIsPingedAsItIs) {
   resolver.names.clear();
-  EXPECT_TRUE(PingHost("127.0.0.9", address));
+  EXPECT_TRUE(PingHost(services, "127.0.0.9", address));
   EXPECT_EQ(probe.echoes.at(0).address, htonl(0x7F000009));
 }
 
@@ -55,7 +56,7 @@ TEST_F(PingHostTest, EveryFailureIsAFailedProbeWithoutAMessage) {
   for (const auto& c : cases) {
     probe.answer = c.answer;
     address.clear();
-    EXPECT_FALSE(PingHost(c.host, address)) << c.what;
+    EXPECT_FALSE(PingHost(services, c.host, address)) << c.what;
     EXPECT_TRUE(address.empty()) << c.what;
   }
   EXPECT_TRUE(boxes.boxes.empty());
@@ -64,11 +65,11 @@ TEST_F(PingHostTest, EveryFailureIsAFailedProbeWithoutAMessage) {
 
 TEST_F(PingHostTest, SocketLibraryFailuresShowTheirWarnings) {
   probe.startupSucceeds = false;
-  EXPECT_FALSE(PingHost("tracker.example", address));
+  EXPECT_FALSE(PingHost(services, "tracker.example", address));
   EXPECT_TRUE(probe.echoes.empty());
   probe.startupSucceeds = true;
   probe.cleanupSucceeds = false;
-  EXPECT_TRUE(PingHost("tracker.example", address));  // a clean-up failure does not undo the answer
+  EXPECT_TRUE(PingHost(services, "tracker.example", address));  // a clean-up failure does not undo the answer
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[0].text, "Windows Sockets for 32 bit Windows is not successfully responding.");
   EXPECT_EQ(boxes.boxes[1].text, "Windows Sockets error occurred in Cleanup.");
@@ -83,7 +84,8 @@ TEST(IcmpStatusTextTest, NamesOfTheStatuses) {
   EXPECT_EQ(IcmpStatusText(-1, 25), "inet_addr: bad IP format");
   EXPECT_EQ(IcmpStatusText(25, 25), "ping timeout");
   EXPECT_EQ(IcmpStatusText(11024, 25), "unknown  msg returned");
-  EXPECT_EQ(tracking::SendIcmpEcho("not.an.address", 25), tracking::kBadAddressStatus);
+  test::IcmpProbeDouble probe;
+  EXPECT_EQ(tracking::SendIcmpEcho(probe, "not.an.address", 25), tracking::kBadAddressStatus);
 }
 
 }  // namespace

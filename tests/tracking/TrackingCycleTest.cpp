@@ -37,11 +37,16 @@ class TrackingCycleTest : public testing::Test {
   }
 
   test::RegionalSeparator point{"."};
-  test::ConnectedStandIn sim;
   test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::HttpClientDouble http;
   test::ManualClock clock;
+  test::ConnectedStandIn sim{{}, [this](test::TestPlatform& platform) {
+                               platform.nameResolver = &resolver;
+                               platform.icmpProbe = &probe;
+                               platform.httpClient = &http;
+                               platform.clock = &clock;
+                             }};
   tracking::TrackingCycle& cycle = sim.objects.tracking;
   test::TrackingWindowDouble& window = sim.trackingWindow;
 };

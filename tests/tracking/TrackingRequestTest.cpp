@@ -5,12 +5,12 @@
 
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
-#include "platform/AresNameResolver.h"
-#include "platform/CurlHttpClient.h"
 #include "support/ConnectedStandIn.h"
 #include "support/LoopbackNameServer.h"
 #include "support/NetworkDoubles.h"
 #include "support/TrackStandIn.h"
+#include "system/AresNameResolver.h"
+#include "system/CurlHttpClient.h"
 #include "tracking/TrackingRequest.h"
 
 namespace veltrim {
@@ -25,7 +25,11 @@ constexpr std::chrono::milliseconds kLogBound{5000};
 
 class TrackingRequestTest : public testing::Test {
  protected:
-  bool Send(const std::string& url, const std::string& query) { return SendTrackingRequest(url, query, targets); }
+  // Through the test's own client when it has one, else the real one.
+  bool Send(const std::string& url, const std::string& query) {
+    return SendTrackingRequest(http != nullptr ? *http : sim.platform.real().httpClient, url, query, targets);
+  }
+  platform::HttpClient* http = nullptr;
   test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
   controls::ControlFunctions& functions = sim.objects.controlFunctions;
@@ -33,10 +37,11 @@ class TrackingRequestTest : public testing::Test {
 };
 
 TEST_F(TrackingRequestTest, GetOfTheQueryWithItsHeaderAndTimeOuts) {
-  test::HttpClientDouble http;
+  test::HttpClientDouble recorder;
+  http = &recorder;
   EXPECT_TRUE(Send("http://127.0.0.1:8470/public/flightdata", "?plane=x&lat=1"));
-  ASSERT_EQ(http.requests.size(), 1u);
-  const platform::HttpGetRequest& request = http.requests[0];
+  ASSERT_EQ(recorder.requests.size(), 1u);
+  const platform::HttpGetRequest& request = recorder.requests[0];
   EXPECT_EQ(request.url, "http://127.0.0.1:8470/public/flightdata?plane=x&lat=1");
   EXPECT_EQ(request.headers,
             (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/x-www-form-urlencoded"}}));
@@ -71,7 +76,8 @@ TEST_F(TrackingRequestTest, ANameServerFallenSilentFailsTheRequestWithinTheResol
   test::TempFolder folder;
   test::LoopbackNameServer dns(1, htonl(INADDR_LOOPBACK));
   platform::AresNameResolver resolver(dns.files(folder));
-  const test::ScopedNameResolver inPlace(resolver);
+  platform::CurlHttpClient overResolver(resolver);
+  http = &overResolver;
   const std::string url = "http://tracker.test:" + std::to_string(track.port()) + "/public/flightdata";
   EXPECT_TRUE(Send(url, "?plane=x")) << sim.status.last(2);
   EXPECT_TRUE(track.waitForQueries(1, kLogBound));

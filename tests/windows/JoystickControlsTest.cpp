@@ -12,8 +12,28 @@ namespace {
 
 // The main window's joystick controls over the program's own joystick input,
 // with scripted controllers and a stick file for each of the eight sticks.
+// The real clock until a test takes the manual one over.
+class SwitchableClock final : public platform::Clock {
+ public:
+  explicit SwitchableClock(platform::Clock& real) : real_(real) {}
+  test::ManualClock& manual() {
+    manual_ = true;
+    return manualClock_;
+  }
+  void sleepMs(std::uint32_t milliseconds) override {
+    manual_ ? manualClock_.sleepMs(milliseconds) : real_.sleepMs(milliseconds);
+  }
+  std::uint32_t tickCount() override { return manual_ ? manualClock_.tickCount() : real_.tickCount(); }
+
+ private:
+  platform::Clock& real_;
+  test::ManualClock manualClock_;
+  bool manual_ = false;
+};
+
 class JoystickControlsTest : public test::FrameFixture {
  protected:
+  void ChooseServices(test::TestPlatform& platform) override { platform.clock = &clock_; }
   void SetUp() override {
     FrameFixture::SetUp();
     ASSERT_TRUE(runInit());
@@ -28,6 +48,7 @@ class JoystickControlsTest : public test::FrameFixture {
   // once more when the program goes in TearDown, after the test's own frame is
   // gone: the count lives in the fixture, which outlives the program.
   int drops = 0;
+  SwitchableClock clock_{services.real().clock};
 };
 
 TEST_F(JoystickControlsTest, TheSavedSwitchRunsItsHandlerOnce) {
@@ -99,7 +120,7 @@ TEST_F(JoystickControlsTest, StickSetupOpensTheChosenSetUpStickOnly) {
 }
 
 TEST_F(JoystickControlsTest, TheTickTimerMeasuresThePollPeriodOnce) {
-  test::ManualClock clock;
+  test::ManualClock& clock = clock_.manual();
   form->ControlsForTests().txtPoll->setText("50");
   clock.now = 1000;
   form->tmrTicks_Timer();

@@ -134,7 +134,6 @@ TEST_F(MainWindowTest, CtrlCIsLeftToExitInTheTextBoxes) {
 
 TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingPage) {
   ASSERT_TRUE(runInit());  // the settings name no page: the live map
-  test::ShellRecorder shell;
   form->ControlsForTests().manualItem->trigger();
   form->Image1_Click();
   EXPECT_EQ(shell.targets, (std::vector<std::string>{folder.path() + "/Docs/manual.htm", app::kTrackingPageAddress}));
@@ -173,7 +172,6 @@ TEST_F(MainWindowTest, TheLogosTipNamesThePageOfTheSettings) {
 // logging box: a click there opened the tracking page.
 TEST_F(MainWindowTest, OnlyTheLogoPictureOpensTheTrackingPage) {
   ASSERT_TRUE(runInit());  // the settings name no page: the live map
-  test::ShellRecorder shell;
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   EXPECT_EQ(form->ControlsForTests().Image1->size(),
@@ -208,8 +206,7 @@ TEST_F(MainWindowTest, TheLoggingBoxStaysPutWhenTheTrackingLabelChanges) {
 // On a machine without a browser the box says where the manual (or the page) is.
 TEST_F(MainWindowTest, WithoutABrowserTheBoxNamesTheManualsFile) {
   ASSERT_TRUE(runInit());  // the settings name no page: the live map
-  test::ShellRecorder shell;
-  test::MessageRecorder messages;
+  test::MessageRecorder& messages = boxes;
   const std::string manual = folder.path() + "/Docs/manual.htm";
   ASSERT_EQ(manual.front(), '/');
   for (const int failure : {platform::kShellFileNotFound, platform::kShellNoAssociation}) {

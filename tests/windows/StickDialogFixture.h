@@ -78,7 +78,8 @@ class StickDialogTest : public testing::Test {
     std::string error;
     stick = std::make_unique<joystick::Stick>(joystick::StickServices{controllers, clock, events, pollPeriod},
                                               controllers.open(n, error), assignment);
-    dialog = std::make_unique<windows::StickSetupDialog>(*stick, lists, stickFile(n), end.fatalHandler());
+    dialog = std::make_unique<windows::StickSetupDialog>(*stick, lists, stickFile(n),
+                                                         windows::DialogServices{messages, end.fatalHandler(messages)});
     return *dialog;
   }
   std::string stickFile(int n = 0) const { return joystick::StickFilePath(folder.path() + "/", n); }

@@ -10,6 +10,7 @@
 #include "support/LinkFailures.h"
 #include "support/ServiceDoubles.h"
 #include "support/SimStandIn.h"
+#include "support/TestPlatform.h"
 #include "support/WineSession.h"
 
 namespace veltrim {
@@ -28,11 +29,12 @@ class RelayLink : public ::testing::Test {
     ASSERT_TRUE(link.ConnectSimulator()) << sim->relay()->output();
   }
 
+  test::TestPlatform platform;
   test::MessageRecorder boxes;
   test::StatusRecorder status;
   test::EndRecorder end;
   std::optional<SimStandIn> sim;
-  ModuleLink link{test::StatusThenEnd(status)};
+  ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
 };
 
 TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
@@ -80,7 +82,7 @@ TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
   link.CloseSimulator();
 
   SimStandIn unix(SimStandInOptions().withRelay(false));
-  ModuleLink direct{test::StatusThenEnd(status)};
+  ModuleLink direct{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
   ASSERT_TRUE(direct.ConnectSimulator());
   EXPECT_EQ(writesOf(direct, unix), expected);
   EXPECT_TRUE(boxes.boxes.empty());

@@ -13,7 +13,7 @@
 #include "platform/FileReplace.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
 #include "simlink/IpcProtocol.h"
 

@@ -14,7 +14,7 @@
 #include "SimOptions.h"
 #include "SimStartup.h"
 #include "SocketTransport.h"
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
 
 namespace {

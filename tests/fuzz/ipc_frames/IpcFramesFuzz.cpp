@@ -15,7 +15,7 @@
 #include "SimModule.h"
 #include "SocketTransport.h"
 #include "platform/IpcWire.h"
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
 
 namespace {

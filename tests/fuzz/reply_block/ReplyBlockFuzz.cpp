@@ -9,7 +9,6 @@
 
 #include "OffsetMemory.h"
 #include "RequestBlock.h"
-#include "platform/Services.h"
 #include "simlink/ModuleLink.h"
 
 namespace {
@@ -54,11 +53,8 @@ class FuzzedModule final : public platform::IpcSystem, public platform::Clock, p
 };
 
 simlink::ModuleLink& connectedLink(FuzzedModule& module) {
-  platform::setIpcSystem(&module);
-  platform::setClock(&module);
-  platform::setMessageBoxes(&module);
   // Kept to the end of the run: the end clean-ups it registers must outlive it.
-  static auto* link = new simlink::ModuleLink([](const std::string&) { std::abort(); });
+  static auto* link = new simlink::ModuleLink(module, module, module, [](const std::string&) { std::abort(); });
   if (!link->ConnectSimulator()) std::abort();
   return *link;
 }

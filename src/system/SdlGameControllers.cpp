@@ -1,4 +1,4 @@
-#include "platform/SdlGameControllers.h"
+#include "system/SdlGameControllers.h"
 
 #include <SDL.h>
 
@@ -10,7 +10,6 @@
 namespace veltrim::platform {
 namespace {
 
-constexpr const char* kScriptVariable = "VELTRIM_TEST_JOYSTICK_SCRIPT";
 constexpr auto kUpdateSpacing = std::chrono::milliseconds(1);
 constexpr std::uint32_t kHatStep = 4500;  // hundredths of a degree between the eight directions
 
@@ -71,10 +70,10 @@ std::uint32_t StateHatValue(std::uint8_t sdlHat) {
   }
 }
 
-SdlGameControllers::SdlGameControllers() {
-  if (const char* path = std::getenv(kScriptVariable); path != nullptr && *path != '\0') {
+SdlGameControllers::SdlGameControllers(const std::string& scriptPath) {
+  if (!scriptPath.empty()) {
     try {
-      script_ = ParseVirtualJoystickScript(scriptText(path));
+      script_ = ParseVirtualJoystickScript(scriptText(scriptPath.c_str()));
     } catch (const VirtualJoystickScriptError& error) {
       std::fprintf(stderr, "%s\n", error.what());
     }

@@ -1,4 +1,4 @@
-#include "platform/LinuxIcmpProbe.h"
+#include "system/LinuxIcmpProbe.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "platform/CurlHttpClient.h"
+#include "system/CurlHttpClient.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -7,8 +7,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-
-#include "platform/Services.h"
 
 namespace veltrim::platform {
 namespace {
@@ -92,18 +90,19 @@ std::string urlPart(CURLU* url, CURLUPart what, unsigned int flags = 0) {
   return text.get();
 }
 
-// The address of a host named in url, looked up by the platform's resolver within
+// The address of a host named in url, looked up by resolver within
 // timeoutMs, as the "host:port:address" entry curl takes instead of a lookup of
 // its own (which would run on a thread of libcurl's). No entry for a numeric
 // host; nullopt, with the reason in failure, when the name cannot be resolved.
-std::optional<std::string> resolvedEntry(const std::string& address, std::uint32_t timeoutMs, std::string& failure) {
+std::optional<std::string> resolvedEntry(NameResolver& resolver, const std::string& address, std::uint32_t timeoutMs,
+                                         std::string& failure) {
   const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::string();
   const std::string host = urlPart(url.get(), CURLUPART_HOST);
   const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   in_addr numeric{};
   if (host.empty() || inet_pton(AF_INET, host.c_str(), &numeric) == 1) return std::string();
-  const NameLookup found = nameResolver().resolveIpv4(host, timeoutMs);
+  const NameLookup found = resolver.resolveIpv4(host, timeoutMs);
   if (!found.address) {
     failure = found.failure;
     return std::nullopt;
@@ -142,7 +141,7 @@ std::optional<CURLcode> runTransfer(CURLM* multi, const Transfer& transfer, std:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlHttpClient::CurlHttpClient(NameResolver& resolver) : resolver_(resolver) { curl_global_init(CURL_GLOBAL_DEFAULT); }
 CurlHttpClient::~CurlHttpClient() { curl_global_cleanup(); }
 
 HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
@@ -153,7 +152,7 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
     return reply;
   }
   const HttpTimeouts& limits = request.timeouts;
-  const std::optional<std::string> resolved = resolvedEntry(request.url, limits.resolveMs, reply.failure);
+  const std::optional<std::string> resolved = resolvedEntry(resolver_, request.url, limits.resolveMs, reply.failure);
   if (!resolved) return reply;
   std::unique_ptr<curl_slist, ListDeleter> resolve;
   if (!resolved->empty()) resolve.reset(curl_slist_append(nullptr, resolved->c_str()));

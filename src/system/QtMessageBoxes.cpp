@@ -1,12 +1,10 @@
-#include "platform/QtMessageBoxes.h"
+#include "system/QtMessageBoxes.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
-#include <cstdlib>
 #include <fstream>
-#include <string_view>
 
 namespace veltrim::platform {
 namespace {
@@ -35,16 +33,6 @@ MessageAnswer firstButton(MessageButtons buttons) {
     case MessageButtons::OkCancel:
       break;
   }
-  return MessageAnswer::Ok;
-}
-
-MessageAnswer recordedAnswer(MessageButtons buttons) {
-  const char* answer = std::getenv("VELTRIM_MESSAGEBOX_ANSWER");
-  if (answer == nullptr) return firstButton(buttons);
-  const std::string_view a(answer);
-  if (a == "cancel") return MessageAnswer::Cancel;
-  if (a == "yes") return MessageAnswer::Yes;
-  if (a == "no") return MessageAnswer::No;
   return MessageAnswer::Ok;
 }
 
@@ -89,17 +77,23 @@ MessageAnswer fromQt(int button) {
   }
 }
 
-// A recorded box may stay "open" for VELTRIM_MESSAGEBOX_HOLD_MS, running events
-// meanwhile as a shown box does, so that what happens during a box can be tried.
-void holdRecordedBox() {
-  const char* hold = std::getenv("VELTRIM_MESSAGEBOX_HOLD_MS");
-  if (hold == nullptr || QCoreApplication::instance() == nullptr) return;
+// A recorded box may stay "open" for a while, running events meanwhile as a
+// shown box does, so that what happens during a box can be tried.
+void holdRecordedBox(std::optional<int> holdMs) {
+  if (!holdMs || QCoreApplication::instance() == nullptr) return;
   QEventLoop open;
-  QTimer::singleShot(std::atoi(hold), &open, &QEventLoop::quit);
+  QTimer::singleShot(*holdMs, &open, &QEventLoop::quit);
   open.exec();
 }
 
 }  // namespace
+
+MessageAnswer RecordedAnswerNamed(const std::string& name) {
+  if (name == "cancel") return MessageAnswer::Cancel;
+  if (name == "yes") return MessageAnswer::Yes;
+  if (name == "no") return MessageAnswer::No;
+  return MessageAnswer::Ok;
+}
 
 std::string describeMessageBox(const MessageBoxRequest& request) {
   std::string text;
@@ -116,12 +110,12 @@ std::string describeMessageBox(const MessageBoxRequest& request) {
 }
 
 MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
-  if (const char* log = std::getenv("VELTRIM_MESSAGEBOX_LOG"); log != nullptr && *log != '\0') {
-    std::ofstream out(log, std::ios::app | std::ios::binary);
+  if (recording_) {
+    std::ofstream out(recording_->logPath, std::ios::app | std::ios::binary);
     out << describeMessageBox(request) << '\n';
     out.close();
-    holdRecordedBox();
-    return recordedAnswer(request.buttons);
+    holdRecordedBox(recording_->holdMs);
+    return recording_->answer.value_or(firstButton(request.buttons));
   }
   if (QApplication::instance() == nullptr) return firstButton(request.buttons);
   const QString title = request.title.empty() ? QApplication::applicationName() : QString::fromLocal8Bit(request.title);

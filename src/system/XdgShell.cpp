@@ -1,4 +1,4 @@
-#include "platform/XdgShell.h"
+#include "system/XdgShell.h"
 
 #include <fcntl.h>
 #include <signal.h>

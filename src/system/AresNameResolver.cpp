@@ -1,4 +1,4 @@
-#include "platform/AresNameResolver.h"
+#include "system/AresNameResolver.h"
 
 #include <ares.h>
 #include <arpa/inet.h>

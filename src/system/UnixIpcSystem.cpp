@@ -1,4 +1,4 @@
-#include "platform/UnixIpcSystem.h"
+#include "system/UnixIpcSystem.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -2,13 +2,14 @@
 #include <cstddef>
 
 #include "platform/HttpClient.h"
+#include "platform/NameResolver.h"
 
 namespace veltrim::platform {
 
 // The GET through libcurl, driven on the calling thread (one easy handle in a
 // multi handle, whose sockets are polled here). Each phase has its bound:
 //   resolve        -> a host given by name is looked up before the transfer by the
-//                     platform's name resolver, within the resolve time-out, and
+//                     name resolver it is given, within the resolve time-out, and
 //                     libcurl is handed the address, so it starts no resolver
 //                     thread of its own; a dotted address needs no lookup
 //   connect        -> libcurl's connect time-out
@@ -21,11 +22,14 @@ namespace veltrim::platform {
 class CurlHttpClient final : public HttpClient {
  public:
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;
-  CurlHttpClient();
+  explicit CurlHttpClient(NameResolver& resolver);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
   HttpReply get(const HttpGetRequest& request) override;
+
+ private:
+  NameResolver& resolver_;
 };
 
 }  // namespace veltrim::platform

@@ -1,4 +1,4 @@
-#include "platform/VirtualJoystickScript.h"
+#include "system/VirtualJoystickScript.h"
 
 #include <filesystem>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "platform/XTestKeySender.h"
+#include "system/XTestKeySender.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

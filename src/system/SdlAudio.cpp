@@ -1,4 +1,4 @@
-#include "platform/SdlAudio.h"
+#include "system/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

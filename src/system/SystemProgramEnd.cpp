@@ -1,4 +1,4 @@
-#include "platform/SystemProgramEnd.h"
+#include "system/SystemProgramEnd.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/GameControllers.h"
-#include "platform/VirtualJoystickScript.h"
+#include "system/VirtualJoystickScript.h"
 
 struct _SDL_Joystick;
 
@@ -33,7 +33,10 @@ std::uint32_t StateHatValue(std::uint8_t sdlHat);
 
 class SdlGameControllers final : public GameControllers {
  public:
-  SdlGameControllers();
+  // scriptPath: the test seam's joystick script (VirtualJoystickScript.h), whose
+  // virtual controllers SDL attaches and moves while the program reads them;
+  // empty: none.
+  explicit SdlGameControllers(const std::string& scriptPath = {});
   ~SdlGameControllers() override;
   SdlGameControllers(const SdlGameControllers&) = delete;
   SdlGameControllers& operator=(const SdlGameControllers&) = delete;

@@ -1,0 +1,3 @@
+#pragma once
+// Found ahead of the real header by every layer but src/system (see src/CMakeLists.txt).
+#error "<X11/extensions/XTest.h> belongs to the system layer (src/system); reach the service through its interface in src/platform"
