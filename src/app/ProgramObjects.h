@@ -45,7 +45,7 @@ struct ProgramObjects {
   // status: where the parts report (the main window); onFatalLinkFailure: what
   // ends the program when the link cannot go on; trackingWindow: the menu checks
   // and the timer of the tracking cycle (the main window); logSwitch: the
-  // "Enable Logging" switch. services: what the parts run on, each given the
+  // "Enable Logging" switch; platformServices: what the parts run on, each given the
   // services it uses.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
                  simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
