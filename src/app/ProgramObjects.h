@@ -47,8 +47,8 @@ struct ProgramObjects {
   // ends the program when the link cannot go on; trackingWindow: the menu checks
   // and the timer of the tracking cycle (the main window); logSwitch: the
   // "Enable Logging" switch; onFatalFailure: what ends the program after the
-  // other fatal failures (a stick file or an assignment list gone). services:
-  // what the parts run on, each given the services it uses.
+  // other fatal failures (a stick file or an assignment list gone).
+  // platformServices: what the parts run on, each given the services it uses.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
                  simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
                  const base::LogSwitch& logSwitch, platform::FatalHandler onFatalFailure);
