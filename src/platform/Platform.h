@@ -2,8 +2,6 @@
 // The operating-system services the program runs on, as one bundle of references.
 // The application makes it once at start (the real services, or a test seam where
 // the environment asks for one) and hands each unit the services it needs.
-#include <cstdlib>
-
 #include "platform/AudioService.h"
 #include "platform/Clock.h"
 #include "platform/GameControllers.h"
@@ -31,18 +29,5 @@ struct Platform {
   HttpClient& httpClient;
   NameResolver& nameResolver;
 };
-
-// Ends the program through end.
-[[noreturn]] inline void EndProgram(ProgramEnd& end, int exitCode) {
-  end.endNow(exitCode);
-  std::abort();  // endNow never returns; this keeps the promise visible to the compiler
-}
-
-// Shows the box, then ends the program through end (exit code 1 unless given).
-[[noreturn]] inline void EndAfterMessage(MessageBoxService& messages, ProgramEnd& end, const MessageBoxRequest& request,
-                                         int exitCode = 1) {
-  messages.show(request);
-  EndProgram(end, exitCode);
-}
 
 }  // namespace veltrim::platform

@@ -18,7 +18,8 @@ namespace veltrim::windows {
 
 class StickDialogs {
  public:
-  // owner: the main window (the dialogs centre on it).
+  // owner: the main window (the dialogs centre on it); services: the boxes the
+  // dialogs show and the fatal end an OK meets when the stick file has gone.
   StickDialogs(QWidget& owner, DialogServices services);
   ~StickDialogs();
   StickDialogs(const StickDialogs&) = delete;

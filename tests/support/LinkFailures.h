@@ -13,7 +13,7 @@ namespace veltrim::test {
 inline simlink::FatalFailureHandler StatusThenEnd(StatusRecorder& status, platform::ProgramEnd& end) {
   return [&status, &end](const std::string& statusText) {
     if (!statusText.empty()) status.SetStatusText(1, statusText);
-    platform::EndProgram(end, 1);
+    end.endNow(1);
   };
 }
 
