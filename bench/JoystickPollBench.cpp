@@ -62,10 +62,11 @@ void BM_PollStickThroughTheTables(benchmark::State& state) {
   controllers.attach(1);
   std::string error;
   const platform::ControllerHandle handle = controllers.open(0, error);
-  joystick::StickEventDispatcher events(sim.objects.controlFunctions);
+  const std::string& separator = sim.objects.start.DecimalSeparator;
+  joystick::StickEventDispatcher events(sim.objects.controlFunctions, separator);
   test::ManualClock clock;
   const float pollPeriod = 20.0f;
-  joystick::Stick stick({controllers, clock, events, pollPeriod}, handle, flyingStick());
+  joystick::Stick stick({controllers, clock, events, pollPeriod, separator}, handle, flyingStick());
   bool high = false;
   for (auto _ : state) {
     moveEverything(controllers.states[0], high = !high);
@@ -123,7 +124,8 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
       std::fprintf(stderr, "%s\n", failure.message ? failure.message->text.c_str() : failure.statusText.c_str());
       std::abort();
     };
-    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers, missingFile}, cockpit,
+    const std::string separator = ".";
+    joystick::JoystickInput input({controllers, clock, boxes, status, events, timers, separator, missingFile}, cockpit,
                                   test::kShippedFilesDir);
     std::int16_t count = joystick::kMaxSticks;
     if (!input.InitJoystick(count) || count != joystick::kMaxSticks || !input.StartAllSticks(count, 10)) {

@@ -51,7 +51,7 @@ void Tick(benchmark::State& run) {
 
 void BareGet(benchmark::State& run) {
   platform::HttpGetRequest request;
-  request.url = stand->track.url() + tracking::BuildTrackingQuery(stand->sim.objects.aircraft, 1);
+  request.url = stand->track.url() + tracking::BuildTrackingQuery(stand->sim.objects.aircraft, 1, ".");
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.timeouts = tracking::kTrackingTimeouts;
   for (auto _ : run) {

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
   xdg-utils
+  locales
   wine64 wine64-tools
 )
 

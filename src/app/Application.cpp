@@ -52,7 +52,10 @@ Application::Application(const platform::Platform& services, FatalEnd& fatal, co
       window_({services_.shell, services_.messageBoxes}, logSwitch_, stateDumpPath),
       stickDialogs_(window_, {services_.messageBoxes, fatal.Handler()}),
       objects_(
-          services_, window_, [this](const std::string& statusText) { fatal_.End({std::nullopt, statusText}); },
+          services_, window_,
+          [this](const std::string& statusText) {
+            fatal_.End({std::nullopt, statusText});
+          },
           window_, logSwitch_, fatal.Handler()),
       joystickSwitch_(objects_.sticks, window_) {
   // The link's entry in the per-user atom table would outlive the process.
@@ -237,7 +240,7 @@ void Application::Init() {
     values.StartSoundParams = {};
     values.CockpitName = "Default";
     values.CockpitFolder = base::ProgramFolder() + "/Cockpits/" + values.CockpitName + "/";
-    const ProgramSettings settings = ReadSettingsFile(SettingsFilePath());
+    const ProgramSettings settings = ReadSettingsFile(SettingsFilePath(), objects_.start.DecimalSeparator);
     values.JoysticksOnSetting = settings.JoysticksOn;
     values.SoundDeviceId = settings.IDSoundDevice;
     window_.ShowSettings(shownOnWindow(settings));
@@ -268,7 +271,8 @@ void Application::ChooseCockpitFolder() {
 
 void Application::SaveCFG() {
   window_.SetStatusText(1, "Save configuration");
-  WriteSettingsFile(SettingsFilePath(), savedFrom(window_.CurrentSettings(), objects_.start.SoundDeviceId));
+  WriteSettingsFile(SettingsFilePath(), savedFrom(window_.CurrentSettings(), objects_.start.SoundDeviceId),
+                    objects_.start.DecimalSeparator);
 }
 
 }  // namespace veltrim::app

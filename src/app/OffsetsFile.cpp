@@ -37,8 +37,9 @@ constexpr std::array<PanelButtonSetter, kMcpButtonKeys.size()> kMcpButtonSetters
 
 // "2E80" is 0x2E80. Eight digits at most; the top bit gives a negative value, as
 // the 32-bit field holds it.
-std::optional<std::int32_t> readHex(const std::string& file, std::string_view section, std::string_view key) {
-  const std::string text = SettingsStore().ReadIniText(section, key, file);
+std::optional<std::int32_t> readHex(const SettingsStore& store, const std::string& file, std::string_view section,
+                                    std::string_view key) {
+  const std::string text = store.ReadIniText(section, key, file);
   if (text.empty()) return std::nullopt;
   const bool allHex =
       std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
@@ -48,36 +49,38 @@ std::optional<std::int32_t> readHex(const std::string& file, std::string_view se
 
 // The file writes "."; the value is read with the regional separator in its place.
 std::string withRegionalSeparator(const std::string& text, const std::string& decimalSeparator) {
-  // No separator configured: the text stays, so its "." is not swallowed.
-  if (decimalSeparator.empty() || decimalSeparator == ".") return text;
+  if (decimalSeparator == ".") return text;
   std::string regional;
   for (char c : text) regional += c == '.' ? decimalSeparator : std::string(1, c);
   return regional;
 }
 
-std::optional<float> readFactor(const std::string& file, const std::string& decimalSeparator) {
+std::optional<float> readFactor(const SettingsStore& store, const std::string& file) {
   try {
     IniValue value;
-    SettingsStore().ReadIniValue("APHeading", "Factor", file, value);  // 1e400 overflows already here
+    store.ReadIniValue("APHeading", "Factor", file, value);  // 1e400 overflows already here
     if (!value.isNumber() && value.asText().empty()) return std::nullopt;
     if (value.isNumber()) return num::toSingle(value.asNumber());
-    return num::toSingle(num::parseNumber(withRegionalSeparator(value.asText(), decimalSeparator)));
+    const std::string& separator = store.DecimalSeparator();
+    return num::toSingle(num::parseNumber(withRegionalSeparator(value.asText(), separator), separator));
   } catch (const num::RuntimeError&) {
-    reject(file, "APHeading", "Factor", SettingsStore().ReadIniText("APHeading", "Factor", file), "a number");
+    reject(file, "APHeading", "Factor", store.ReadIniText("APHeading", "Factor", file), "a number");
   }
 }
 
 }  // namespace
 
 OffsetsFileValues ReadOffsetsFile(const std::string& file, const std::string& decimalSeparator) {
+  // No separator configured reads as ".", so the file's "." is not swallowed.
+  const SettingsStore store(decimalSeparator.empty() ? std::string(".") : decimalSeparator);
   OffsetsFileValues values;
-  values.APHeadingOffset = readHex(file, "APHeading", "Offset");
-  values.APHeadingFactor = readFactor(file, decimalSeparator);
-  values.MainBatteryOffset = readHex(file, "Battery", "Offset");
+  values.APHeadingOffset = readHex(store, file, "APHeading", "Offset");
+  values.APHeadingFactor = readFactor(store, file);
+  values.MainBatteryOffset = readHex(store, file, "Battery", "Offset");
   for (std::size_t i = 0; i < kMcpButtonKeys.size(); ++i) {
-    values.McpButtons[i] = readHex(file, "Mcpbuttons", kMcpButtonKeys[i]);
+    values.McpButtons[i] = readHex(store, file, "Mcpbuttons", kMcpButtonKeys[i]);
   }
-  values.CduExec = readHex(file, "CDU", "EXEC");
+  values.CduExec = readHex(store, file, "CDU", "EXEC");
   return values;
 }
 

@@ -48,9 +48,9 @@ ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base:
                 logSwitch,
                 trackingWindow,
                 [this](bool aircraftSoundChecked) { ReadSimulatorState(aircraftSoundChecked); }}),
-      stickEvents(controlFunctions),
+      stickEvents(controlFunctions, start.DecimalSeparator),
       sticks({services.gameControllers, services.clock, services.messageBoxes, status, stickEvents, stickTimers,
-              std::move(onFatalFailure)},
+              start.DecimalSeparator, std::move(onFatalFailure)},
              start.CockpitFolder, base::ProgramFolder()) {}
 
 controls::ControlContext ProgramObjects::ControlContext() {

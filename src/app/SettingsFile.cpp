@@ -18,26 +18,27 @@ bool isWebAddress(const std::string& text) { return text.rfind("http://", 0) == 
 
 std::string SettingsFilePath() { return base::ProgramFolder() + "/Veltrim.ini"; }
 
-ProgramSettings ReadSettingsFile(const std::string& file) {
-  const SettingsStore store;
+ProgramSettings ReadSettingsFile(const std::string& file, const std::string& decimalSeparator) {
+  const SettingsStore store(decimalSeparator);
   const auto read = [&](const char* section, const char* key) {
     IniValue value;
     store.ReadIniValue(section, key, file, value);
     return value;
   };
   ProgramSettings settings;
-  settings.Joysticks = IniToInteger(read("Veltrim", "Joysticks"));
-  settings.JoysticksOn = IniToInteger(read("Veltrim", "JoysticksOn"));
-  settings.Polling = IniToInteger(read("Veltrim", "Polling"));
-  settings.SoundOn = IniToBoolean(read("Veltrim", "SoundOn"));
-  settings.ShowTip = IniToInteger(read("Veltrim", "ShowTip"));  // must be readable, though nothing uses it
-  const std::int16_t device = IniToInteger(read("Veltrim", "IDSoundDevice"));
+  settings.Joysticks = IniToInteger(read("Veltrim", "Joysticks"), decimalSeparator);
+  settings.JoysticksOn = IniToInteger(read("Veltrim", "JoysticksOn"), decimalSeparator);
+  settings.Polling = IniToInteger(read("Veltrim", "Polling"), decimalSeparator);
+  settings.SoundOn = IniToBoolean(read("Veltrim", "SoundOn"), decimalSeparator);
+  settings.ShowTip =
+      IniToInteger(read("Veltrim", "ShowTip"), decimalSeparator);  // must be readable, though nothing uses it
+  const std::int16_t device = IniToInteger(read("Veltrim", "IDSoundDevice"), decimalSeparator);
   settings.IDSoundDevice = device == 0 ? 1 : device;
-  settings.AutoTQ = IniToBoolean(read("Veltrim", "AutoTQ"));
-  settings.FSOnTop = IniToBoolean(read("Veltrim", "FSOnTop"));
-  settings.FSMax = IniToBoolean(read("Veltrim", "FSMax"));
-  settings.WriteMcpOffsets = IniToBoolean(read("Veltrim", "WriteMcpOffsets"));
-  settings.Tracking = IniToBoolean(read("Server", "Tracking"));
+  settings.AutoTQ = IniToBoolean(read("Veltrim", "AutoTQ"), decimalSeparator);
+  settings.FSOnTop = IniToBoolean(read("Veltrim", "FSOnTop"), decimalSeparator);
+  settings.FSMax = IniToBoolean(read("Veltrim", "FSMax"), decimalSeparator);
+  settings.WriteMcpOffsets = IniToBoolean(read("Veltrim", "WriteMcpOffsets"), decimalSeparator);
+  settings.Tracking = IniToBoolean(read("Server", "Tracking"), decimalSeparator);
   const std::string host = store.ReadIniText("Server", "Host", file);
   const auto server = tracking::ReadTrackingServer(host.empty() ? kDefaultTrackingHost : host);
   if (!server) throw std::runtime_error("\"Host\" is no host name or address with an optional port: " + host);
@@ -48,8 +49,8 @@ ProgramSettings ReadSettingsFile(const std::string& file) {
   return settings;
 }
 
-void WriteSettingsFile(const std::string& file, const ProgramSettings& settings) {
-  const SettingsStore store;
+void WriteSettingsFile(const std::string& file, const ProgramSettings& settings, const std::string& decimalSeparator) {
+  const SettingsStore store(decimalSeparator);
   store.WriteIniValue("Veltrim", "Joysticks", settings.Joysticks, file);
   store.WriteIniValue("Veltrim", "JoysticksOn", settings.JoysticksOn, file);
   store.WriteIniValue("Veltrim", "Polling", settings.Polling, file);

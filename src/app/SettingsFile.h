@@ -33,11 +33,12 @@ struct ProgramSettings {
 // The settings file of the program folder.
 std::string SettingsFilePath();
 
-// Reads every key of the file; a missing or unreadable key throws (a settings
+// Reads every key of the file, numbers by the settings store's rule with the
+// regional decimalSeparator; a missing or unreadable key throws (a settings
 // error at start-up).
-ProgramSettings ReadSettingsFile(const std::string& file);
+ProgramSettings ReadSettingsFile(const std::string& file, const std::string& decimalSeparator);
 
 // Writes the eight keys that Exit saves, in their order.
-void WriteSettingsFile(const std::string& file, const ProgramSettings& settings);
+void WriteSettingsFile(const std::string& file, const ProgramSettings& settings, const std::string& decimalSeparator);
 
 }  // namespace veltrim::app

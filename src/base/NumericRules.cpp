@@ -1,14 +1,10 @@
 #include "base/NumericRules.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
-#include <utility>
 
 namespace veltrim::num {
 namespace {
@@ -34,20 +30,6 @@ Integer roundInto(double value) {
   return static_cast<Integer>(rounded);
 }
 
-std::string separatorOfUserLocale() {
-  // A private locale object: the process's global locale stays as it is.
-  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) return ".";
-  std::string separator = nl_langinfo_l(RADIXCHAR, user);
-  freelocale(user);
-  return separator.empty() ? std::string(".") : separator;
-}
-
-std::string& separatorSlot() {
-  static std::string separator = separatorOfUserLocale();
-  return separator;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -55,7 +37,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // shortest form (no trailing zeros, no lone point), E notation with a signed
 // exponent of at least two digits when the decimal exponent is below -4 or
 // reaches `digits`.
-std::string formatReal(double value, int digits) {
+std::string formatReal(double value, int digits, std::string_view separator) {
   if (value == 0.0) return "0";  // also for -0
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
@@ -64,7 +46,7 @@ std::string formatReal(double value, int digits) {
   out.reserve(text.size() + 4);
   for (char c : text) {
     if (c == '.') {
-      out += regionalDecimalSeparator();
+      out += separator;
     } else if (c == 'e') {
       out += 'E';
     } else {
@@ -203,24 +185,16 @@ std::int32_t modulo(double a, double b) {
   return dividend % divisor;
 }
 
-const std::string& regionalDecimalSeparator() { return separatorSlot(); }
-
-void setRegionalDecimalSeparator(std::string separator) {
-  separatorSlot() = separator.empty() ? std::string(".") : std::move(separator);
+std::string formatSingle(float value, std::string_view separator) {
+  return formatReal(static_cast<double>(value), 7, separator);
 }
-
-std::string formatSingle(float value) { return formatReal(static_cast<double>(value), 7); }
-std::string formatDouble(double value) { return formatReal(value, 15); }
+std::string formatDouble(double value, std::string_view separator) { return formatReal(value, 15, separator); }
 std::string formatInteger(std::int64_t value) { return std::to_string(value); }
-
-bool isNumeric(std::string_view text) { return isNumeric(text, regionalDecimalSeparator()); }
 
 bool isNumeric(std::string_view text, std::string_view separator) {
   std::string normalised;
   return scanNumber(text, separator, normalised);
 }
-
-double parseNumber(std::string_view text) { return parseNumber(text, regionalDecimalSeparator()); }
 
 double parseNumber(std::string_view text, std::string_view separator) {
   std::string normalised;

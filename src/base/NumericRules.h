@@ -67,36 +67,29 @@ float log10Single(float value);
 std::int32_t integerDivide(double a, double b);
 std::int32_t modulo(double a, double b);
 
-// The regional decimal separator used by text <-> number conversions. Starts as
-// the separator of the user's numeric locale (LC_NUMERIC); the start-up and the
-// tests may set it.
-const std::string& regionalDecimalSeparator();
-void setRegionalDecimalSeparator(std::string separator);
-
 // Number text in the regional format, as the system's own number-to-text
-// conversion writes it: no exponent for ordinary magnitudes, no trailing zeros,
-// no leading zero before the separator dropped ("0.5" stays "0,5" with ","),
-// a leading "-" for negatives.
+// conversion writes it, with the given decimal separator (the program's is
+// StartValues::DecimalSeparator): no exponent for ordinary magnitudes, no
+// trailing zeros, no leading zero before the separator dropped ("0.5" stays
+// "0,5" with ","), a leading "-" for negatives.
 // formatSingle keeps 7 significant digits, formatDouble 15. Both switch to E
 // notation (mantissa, "E", sign, at least two exponent digits: "1.234568E+08",
 // "1E-05") when the decimal exponent after rounding to those digits is below -4
 // or reaches the digit count: singles from 1E+07 up, doubles from 1E+15 up, both
 // below 0.0001. Zero (also -0) is "0".
-std::string formatSingle(float value);
-std::string formatDouble(double value);
+std::string formatSingle(float value, std::string_view separator);
+std::string formatDouble(double value, std::string_view separator);
 std::string formatInteger(std::int64_t value);
 
-// True when text is a number by the locale-aware test: optional blanks, an
-// optional sign, digits with at most one regional decimal separator (at least one
-// digit), an optional exponent, optional trailing blanks. "True"/"False" are not
-// numbers here.
-bool isNumeric(std::string_view text);
-// The same test with a given decimal separator (for example "." for file values).
+// True when text is a number by the locale-aware test with the given decimal
+// separator (the regional one, or "." for file values): optional blanks, an
+// optional sign, digits with at most one decimal separator (at least one digit),
+// an optional exponent, optional trailing blanks. "True"/"False" are not numbers
+// here.
 bool isNumeric(std::string_view text, std::string_view separator);
 
-// Text to number by the regional format; Type mismatch when isNumeric is false.
-// Magnitudes beyond a real's range raise Overflow; tiny ones become 0.
-double parseNumber(std::string_view text);
+// Text to number with the given decimal separator; Type mismatch when isNumeric
+// is false. Magnitudes beyond a real's range raise Overflow; tiny ones become 0.
 double parseNumber(std::string_view text, std::string_view separator);
 
 // The leading number of text read with "." as the decimal point: from its start up

@@ -65,7 +65,7 @@ void Adf1Digit(ControlContext& context, std::int16_t code, float value) {
   const std::string& separator = context.start.DecimalSeparator;
   float& kept = At(context.aircraft, kAdf1);
 
-  const std::string text = num::formatSingle(kept);
+  const std::string text = num::formatSingle(kept, separator);
   const std::string thousands = ThousandsOf(text, separator);
   std::string digits = text.substr(thousands.size());
   if (code == 4 && digits.size() <= kPlacesKept) digits += separator + "0";
@@ -73,7 +73,7 @@ void Adf1Digit(ControlContext& context, std::int16_t code, float value) {
   // Short texts (0, or 5 for the tenths) have no character at the position.
   const std::size_t index = ReplacedPosition(code) - 1;
   if (index >= digits.size()) num::raise(num::ErrorCode::InvalidProcedureCall);
-  digits[index] = num::formatSingle(value).front();
+  digits[index] = num::formatSingle(value, separator).front();
 
   kept = num::toSingle(num::parseNumber(thousands + digits, separator));
   context.radioWriter.AdfFreq(kept);

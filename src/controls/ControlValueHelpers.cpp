@@ -14,8 +14,8 @@ constexpr std::size_t kTransponderElement = 5;
 constexpr int kHighestTransponderDigit = 7;
 
 // The kept code as four digits at least: 7 is "0007".
-std::string TransponderText(float code) {
-  std::string text = num::formatSingle(code);
+std::string TransponderText(float code, std::string_view decimalSeparator) {
+  std::string text = num::formatSingle(code, decimalSeparator);
   const auto digits = static_cast<std::size_t>(kTransponderDigits);
   if (text.size() < digits) text.insert(0, digits - text.size(), '0');
   return text;
@@ -30,14 +30,15 @@ char NextTransponderDigit(char digit) {
 
 }  // namespace
 
-void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position) {
+void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position,
+                          std::string_view decimalSeparator) {
   if (position < 1) num::raise(num::ErrorCode::InvalidProcedureCall);
   auto& kept = aircraft.RadioValues[kTransponderElement];
-  std::string text = TransponderText(kept);
+  std::string text = TransponderText(kept, decimalSeparator);
   const auto index = static_cast<std::size_t>(position - 1);
   if (index >= text.size() || text[index] < '0' || text[index] > '9') num::raise(num::ErrorCode::TypeMismatch);
   text[index] = NextTransponderDigit(text[index]);
-  kept = num::toInteger(num::parseNumber(text));
+  kept = num::toInteger(num::parseNumber(text, decimalSeparator));
   radioWriter.XpndrCode(kept);
 }
 

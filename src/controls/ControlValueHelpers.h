@@ -2,6 +2,7 @@
 // Value steps that several control functions share. Neither routine traps
 // errors: a failure reaches the calling dispatcher, which reports it.
 #include <cstdint>
+#include <string_view>
 
 #include "simlink/RadioWriter.h"
 #include "state/AircraftState.h"
@@ -16,8 +17,10 @@ inline constexpr std::int16_t kTransponderDigits = 4;
 // without a carry, stores the new code and sends it to the simulator.
 // Invalid procedure call for a position below 1, Type mismatch for a position
 // beyond the code's digits or a character there that is not a digit; either way
-// nothing changes. When the send fails, the new code stays stored.
-void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position);
+// nothing changes. When the send fails, the new code stays stored. The code is
+// written and read back as regional number text (decimalSeparator).
+void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position,
+                          std::string_view decimalSeparator);
 
 // Puts the hundredths of a COM frequency after a 0.02 MHz step onto the channel
 // spacing (.00 .02 .05 .07 .10 ...). Takes a whole frequency (118.24 gives

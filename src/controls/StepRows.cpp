@@ -72,7 +72,7 @@ FunctionRow TransponderDigitRows(std::int16_t first) {
   const auto last = static_cast<std::int16_t>(first + kTransponderDigits - 1);
   return CodeRows(first, last, [first](ControlContext& context, std::int16_t code, float) {
     const auto position = static_cast<std::int16_t>(kTransponderDigits - (code - first));
-    StepTransponderDigit(context.aircraft, context.radioWriter, position);
+    StepTransponderDigit(context.aircraft, context.radioWriter, position, context.start.DecimalSeparator);
   });
 }
 

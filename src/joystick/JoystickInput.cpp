@@ -75,7 +75,8 @@ bool JoystickInput::InitJoystick(std::int16_t& stickCount) {
             "Joystick " + std::to_string(stickCount) + " not detected in " + std::string(VELTRIM_PRODUCT_NAME));
     stickCount = detected;
   }
-  const StickServices stickServices{services_.controllers, services_.clock, services_.events, PollPeriod};
+  const StickServices stickServices{services_.controllers, services_.clock, services_.events, PollPeriod,
+                                    services_.decimalSeparator};
   for (int n = 0; n < detected; ++n) {
     services_.status.SetStatusText(1, "InitJoystick " + std::to_string(n));
     const std::string path = StickFilePath(cockpitFolder_, n);

@@ -62,6 +62,9 @@ class JoystickInput {
     base::StatusSink& status;
     StickEventSink& events;
     PollTimers& timers;
+    // The regional decimal separator of the sticks' event text; it must outlive
+    // the joystick input.
+    const std::string& decimalSeparator;
     // Where a missing stick file or assignment list ends the program.
     platform::FatalHandler fatal;
   };

@@ -76,7 +76,8 @@ double stepSize(const EncoderWiring& encoder, const EncoderKind& kind, std::uint
 // most one "E" event. A turn against the kind's accepted direction counts only
 // when it comes slowly and the previous slow reversal went the same way.
 void encoderStep(const EncoderWiring& encoder, std::int16_t a, std::int16_t b, const EncoderKind& kind,
-                 StickPollState& poll, std::uint32_t now, float pollPeriod, std::string& text) {
+                 StickPollState& poll, std::uint32_t now, float pollPeriod, std::string_view decimalSeparator,
+                 std::string& text) {
   std::int16_t& lastA = poll.LastBits[encoder.contactA];
   std::int16_t& lastB = poll.LastBits[encoder.contactB];
   if (a == lastA && b == lastB) return;
@@ -85,10 +86,10 @@ void encoderStep(const EncoderWiring& encoder, std::int16_t a, std::int16_t b, c
   kind.tick = now;
   const double step = stepSize(encoder, kind, elapsed, pollPeriod);
   if (kind.direction + d != 0) {
-    AppendStickEvent(text, 'E', encoder.function, step * d);
+    AppendStickEvent(text, 'E', encoder.function, step * d, decimalSeparator);
     if (kind.direction == 0) kind.direction = d;
   } else if (elapsed > kQuickWindowPolls * pollPeriod && poll.push(d) != 0) {
-    AppendStickEvent(text, 'E', encoder.function, step * d);
+    AppendStickEvent(text, 'E', encoder.function, step * d, decimalSeparator);
     kind.direction = d;
   }
   lastA = a;
@@ -159,7 +160,7 @@ void Stick::AxisEvents(const std::array<std::int16_t, kAxisCount>& shaped, std::
     // A function that takes no axis value (flaps, for one) sends nothing, and
     // leaves the rest of the poll's events alone.
     if (const std::optional<double> value = AxisToValue(axis.Function, val)) {
-      AppendStickEvent(text, 'A', axis.Function, value);
+      AppendStickEvent(text, 'A', axis.Function, value, services_.decimalSeparator);
     }
   }
 }
@@ -170,7 +171,7 @@ void Stick::CodedBoxEvents(const std::array<std::int16_t, 32>& btn, std::string&
     const std::int16_t function =
         n <= kButtonCount ? assignment_.Buttons[n - 1].Function : assignment_.CodedButtons[n - 1 - kButtonCount];
     const std::int16_t toggled = TogglePushButton(n);
-    AppendStickEvent(text, 'P', function, ButtonEventValue(toggled));
+    AppendStickEvent(text, 'P', function, ButtonEventValue(toggled), services_.decimalSeparator);
     poll_.ButtonLit[n - 1] = toggled == 1;
   }
 }
@@ -182,12 +183,12 @@ void Stick::SwitchAndButtonEvents(const std::array<std::int16_t, 32>& btn, std::
     const std::int16_t pressed = btn[n - 1];
     if (button.Type == kOnOffSwitch) {
       if (pressed != last) {
-        AppendStickEvent(text, 'T', button.Function, pressed);
+        AppendStickEvent(text, 'T', button.Function, pressed, services_.decimalSeparator);
         last = pressed;
       }
     } else if (button.Type == kPushButton && pressed == 1) {
       const std::int16_t toggled = TogglePushButton(n);
-      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(toggled));
+      AppendStickEvent(text, 'P', button.Function, ButtonEventValue(toggled), services_.decimalSeparator);
     }
     poll_.ButtonLit[n - 1] = last >= 1;
   }
@@ -207,9 +208,9 @@ void Stick::AxisEncoders(const std::array<std::int16_t, kAxisCount>& shaped, std
   const std::uint32_t now = services_.clock.tickCount();
   const float period = services_.PollPeriod;
   encoderStep({0, 1, axes[0].Function, axes[0].Acceleration, &poll_.AxisEncoderLit[0]}, bits[0], bits[1], kind, poll_,
-              now, period, text);
+              now, period, services_.decimalSeparator, text);
   encoderStep({2, 3, axes[2].Function, axes[2].Acceleration, &poll_.AxisEncoderLit[2]}, bits[2], bits[3], kind, poll_,
-              now, period, text);
+              now, period, services_.decimalSeparator, text);
 }
 
 void Stick::ButtonEncoders(const std::array<std::int16_t, 32>& btn, std::string& text) {
@@ -219,9 +220,9 @@ void Stick::ButtonEncoders(const std::array<std::int16_t, 32>& btn, std::string&
   const std::uint32_t now = services_.clock.tickCount();
   const float period = services_.PollPeriod;
   encoderStep({b, b + 1, buttons[0].Function, buttons[0].Acceleration, &poll_.ButtonLit[0]}, btn[0], btn[1], kind,
-              poll_, now, period, text);
+              poll_, now, period, services_.decimalSeparator, text);
   encoderStep({b + 2, b + 3, buttons[2].Function, buttons[2].Acceleration, &poll_.ButtonLit[2]}, btn[2], btn[3], kind,
-              poll_, now, period, text);
+              poll_, now, period, services_.decimalSeparator, text);
 }
 
 }  // namespace veltrim::joystick

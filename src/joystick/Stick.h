@@ -27,6 +27,9 @@ struct StickServices {
   platform::Clock& clock;
   StickEventSink& events;
   const float& PollPeriod;  // the measured poll period in ms, 0 until measured
+  // The regional decimal separator of the event text's numbers (the start
+  // values' DecimalSeparator, which the event dispatcher reads them with).
+  const std::string& decimalSeparator;
 };
 
 class Stick {
@@ -37,6 +40,8 @@ class Stick {
   const StickAssignment& Assignment() const { return assignment_; }
   const StickPollState& PollState() const { return poll_; }
   std::int16_t MyID() const { return assignment_.MyID; }
+  // The regional decimal separator the stick's numbers are written with.
+  const std::string& DecimalSeparator() const { return services_.decimalSeparator; }
 
   // One poll: reads the controller, shapes the axes with the assignment, builds
   // the stick event text and hands it to the event sink. A controller that

@@ -3,8 +3,9 @@
 
 namespace veltrim::joystick {
 
-void ProcessLocalStick(std::string_view text, controls::ControlFunctions& functions) {
-  ReadStickEvents(text, [&functions](const StickEvent& event) {
+void ProcessLocalStick(std::string_view text, std::string_view decimalSeparator,
+                       controls::ControlFunctions& functions) {
+  ReadStickEvents(text, decimalSeparator, [&functions](const StickEvent& event) {
     switch (event.kind) {
       case 'E':
         functions.SetEncoderValues(event.function, event.value);
@@ -22,8 +23,11 @@ void ProcessLocalStick(std::string_view text, controls::ControlFunctions& functi
   });
 }
 
-StickEventDispatcher::StickEventDispatcher(controls::ControlFunctions& functions) : functions_(functions) {}
+StickEventDispatcher::StickEventDispatcher(controls::ControlFunctions& functions, const std::string& decimalSeparator)
+    : functions_(functions), decimalSeparator_(decimalSeparator) {}
 
-void StickEventDispatcher::ProcessLocalStick(const std::string& text) { joystick::ProcessLocalStick(text, functions_); }
+void StickEventDispatcher::ProcessLocalStick(const std::string& text) {
+  joystick::ProcessLocalStick(text, decimalSeparator_, functions_);
+}
 
 }  // namespace veltrim::joystick

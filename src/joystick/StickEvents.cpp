@@ -18,16 +18,18 @@ bool cutField(std::string_view& text, std::string_view& field) {
 
 }  // namespace
 
-void AppendStickEvent(std::string& text, char kind, std::int16_t function, std::optional<double> value) {
+void AppendStickEvent(std::string& text, char kind, std::int16_t function, std::optional<double> value,
+                      std::string_view decimalSeparator) {
   text += kind;
   text += kSeparator;
   text += num::formatInteger(function);
   text += kSeparator;
-  if (value) text += num::formatDouble(*value);
+  if (value) text += num::formatDouble(*value, decimalSeparator);
   text += kSeparator;
 }
 
-bool ReadStickEvents(std::string_view text, const std::function<void(const StickEvent&)>& carryOut) {
+bool ReadStickEvents(std::string_view text, std::string_view decimalSeparator,
+                     const std::function<void(const StickEvent&)>& carryOut) {
   while (!text.empty()) {
     std::string_view kind;
     std::string_view function;
@@ -35,8 +37,8 @@ bool ReadStickEvents(std::string_view text, const std::function<void(const Stick
     if (!cutField(text, kind) || !cutField(text, function) || !cutField(text, value)) return false;
     StickEvent event;
     try {
-      event.function = num::toInteger(num::parseNumber(function));
-      event.value = num::toSingle(num::parseNumber(value));
+      event.function = num::toInteger(num::parseNumber(function, decimalSeparator));
+      event.value = num::toSingle(num::parseNumber(value, decimalSeparator));
     } catch (const num::RuntimeError&) {
       return false;
     }

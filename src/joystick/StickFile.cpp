@@ -143,14 +143,7 @@ std::int16_t parseCodedButtonLine(const std::string& line) {
 }
 
 // Seven significant digits with "." whatever the regional separator.
-std::string fileReal(float value) {
-  std::string text = num::formatSingle(value);
-  const std::string& separator = num::regionalDecimalSeparator();
-  if (const std::size_t at = text.find(separator); at != std::string::npos && separator != ".") {
-    text.replace(at, separator.size(), ".");
-  }
-  return text;
-}
+std::string fileReal(float value) { return num::formatSingle(value, "."); }
 
 std::string axisLine(const std::string& label, const AxisAssignment& axis) {
   const AxisCurve& c = axis.Curve;

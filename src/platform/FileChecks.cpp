@@ -1,8 +1,10 @@
 #include "platform/FileChecks.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <limits.h>
 #include <link.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "base/NumericRules.h"
 #include "platform/Platform.h"
 
 namespace veltrim::platform {
@@ -113,7 +114,15 @@ std::string GetSystemFolder() {
   return "/usr/lib";
 }
 
-std::string GetDecimalSeparator() { return num::regionalDecimalSeparator(); }
+// Read from a private locale object each time, so the process's global locale
+// stays as it is.
+std::string GetDecimalSeparator() {
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (user == static_cast<locale_t>(nullptr)) return ".";
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? std::string(".") : separator;
+}
 
 void OpenWithShell(Shell& shell, MessageBoxService& messages, const std::string& target) {
   const int result = shell.openDocument(target);

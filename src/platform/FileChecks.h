@@ -26,8 +26,9 @@ void CheckFileAccess(const std::string& folder, const FatalHandler& fatal);
 // set and not empty, stands in for it.
 std::string GetSystemFolder();
 
-// The decimal separator of the user's regional settings, the one the number
-// conversions use (initially LC_NUMERIC's).
+// The decimal separator of the user's regional settings (LC_NUMERIC's; "." when
+// the locale cannot be read), looked up afresh on each call. The start-up keeps it
+// in StartValues::DecimalSeparator, which the number conversions are handed.
 std::string GetDecimalSeparator();
 
 // Opens target (a document path or a web address) with its associated program;

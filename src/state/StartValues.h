@@ -21,7 +21,7 @@ struct StartValues {
   platform::WindowHandle SimWindow = 0;  // the simulator's main window, 0 when none
   std::string CockpitName;               // "Default", or the first entry of "Cockpits"
   std::string CockpitFolder;             // ends with "/"
-  std::string DecimalSeparator;          // the user's regional decimal separator
+  std::string DecimalSeparator;          // the user's regional one, which the number texts are written with
 
   std::array<std::int16_t, 5> EnginePan{};  // pan of each engine's start sound, 1 to 4 used
   std::int16_t JoysticksOnSetting = 0;      // "JoysticksOn" of the settings file

@@ -62,22 +62,22 @@ std::string listBody(std::string_view text, std::string_view decimalSeparator) {
 // One pair: the code is the first four characters of its field, the value what
 // stands before the object's "}". Blanks before either (an encoder's "code": "1200")
 // are skipped, so the code is never cut short by one.
-ServerCommand readPair(std::string& body) {
+ServerCommand readPair(std::string& body, std::string_view decimalSeparator) {
   const std::string field = base::GetNextOrEmpty(body, ":");
   const std::string_view codeText = trimmedStart(field).substr(0, kCodeCharacters);
   const std::size_t objectEnd = body.find('}');
   if (objectEnd == std::string::npos) num::raise(num::ErrorCode::InvalidProcedureCall);
   const std::string_view valueText = trimmed(std::string_view(body).substr(0, objectEnd));
   ServerCommand command;
-  command.code = num::toInteger(num::parseNumber(codeText));
-  command.value = num::toSingle(num::parseNumber(valueText));
+  command.code = num::toInteger(num::parseNumber(codeText, decimalSeparator));
+  command.value = num::toSingle(num::parseNumber(valueText, decimalSeparator));
   return command;
 }
 
-ServerCommandList readPairs(std::string body) {
+ServerCommandList readPairs(std::string body, std::string_view decimalSeparator) {
   ServerCommandList list;
   for (std::string lead = base::GetNextOrEmpty(body, ":"); !lead.empty(); lead = base::GetNextOrEmpty(body, ":")) {
-    const ServerCommand command = readPair(body);
+    const ServerCommand command = readPair(body, decimalSeparator);
     list.commands.push_back(command);
     if (command.code == kSlewCommand && command.value == 1.0f) list.slew = true;
   }
@@ -142,7 +142,7 @@ std::optional<ServerCommandList> ReadServerCommands(std::string_view text, std::
     if ((open == 0 && close == 0) || close == open + 1) return std::nullopt;
     status.SetStatusText(2, "Downloading...");
     if (logSwitch != nullptr) base::WriteLogIfEnabled(*logSwitch, std::string(text));
-    return readPairs(listBody(text, decimalSeparator));
+    return readPairs(listBody(text, decimalSeparator), decimalSeparator);
   } catch (const num::RuntimeError& error) {
     reportFailure(status, error);
     return std::nullopt;

@@ -12,7 +12,7 @@ void TrackingCycle::tmrTrack_Timer() {
   // The report carries the read before this tick's; the tick count wraps into a
   // signed number after about 24.9 days of uptime, as the service expects.
   const auto tickCount = static_cast<std::int32_t>(context_.services.clock.tickCount());
-  const std::string query = BuildTrackingQuery(context_.aircraft, tickCount);
+  const std::string query = BuildTrackingQuery(context_.aircraft, tickCount, context_.start.DecimalSeparator);
   std::string address;
   if (PingHost(context_.services.ping, server_.host, address) || reachedBefore_) {
     reachedBefore_ = true;
@@ -31,8 +31,8 @@ void TrackingCycle::ReportAndApply(const std::string& query) {
                                context_.status,    context_.aircraft.SimVersion, context_.start.DecimalSeparator,
                                &context_.logSwitch};
   SendTrackingRequest(context_.services.httpClient, TrackingUrl(server_), query, targets);
-  context_.status.SetStatusText(
-      1, PositionText(context_.aircraft.Latitude) + "," + PositionText(context_.aircraft.Longitude));
+  context_.status.SetStatusText(1, PositionText(context_.aircraft.Latitude, context_.start.DecimalSeparator) + "," +
+                                       PositionText(context_.aircraft.Longitude, context_.start.DecimalSeparator));
 }
 
 }  // namespace veltrim::tracking

@@ -26,26 +26,29 @@ std::string fURLEncode(std::string_view strToEncode) {
   return encoded;
 }
 
-std::string PositionText(float value) { return num::formatSingle(value); }
+std::string PositionText(float value, std::string_view decimalSeparator) {
+  return num::formatSingle(value, decimalSeparator);
+}
 
-std::string BuildTrackingQuery(const state::AircraftState& aircraft, std::int32_t tickCount) {
+std::string BuildTrackingQuery(const state::AircraftState& aircraft, std::int32_t tickCount,
+                               std::string_view decimalSeparator) {
   std::string query = "?plane=" + fURLEncode(aircraft.AircraftName);
   query +=
       "&"
       "lat=" +
-      fURLEncode(PositionText(aircraft.Latitude));
+      fURLEncode(PositionText(aircraft.Latitude, decimalSeparator));
   query +=
       "&"
       "lon=" +
-      fURLEncode(PositionText(aircraft.Longitude));
+      fURLEncode(PositionText(aircraft.Longitude, decimalSeparator));
   query +=
       "&"
       "ALT=" +
-      fURLEncode(num::formatDouble(aircraft.AltitudeFeet));
+      fURLEncode(num::formatDouble(aircraft.AltitudeFeet, decimalSeparator));
   query +=
       "&"
       "heading=" +
-      fURLEncode(num::formatSingle(aircraft.TrueHeading));
+      fURLEncode(num::formatSingle(aircraft.TrueHeading, decimalSeparator));
   query +=
       "&"
       "speed=" +

@@ -16,11 +16,13 @@ namespace veltrim::tracking {
 std::string fURLEncode(std::string_view strToEncode);
 
 // A position value as the query and the status bar show it: 7 significant
-// digits in the regional format.
-std::string PositionText(float value);
+// digits in the regional format, with the given decimal separator.
+std::string PositionText(float value, std::string_view decimalSeparator);
 
 // "?plane=...&lat=...&lon=...&ALT=...&heading=...&speed=...&Update=...", the tick
-// count taken as a signed 32-bit number (negative after about 24.9 days of uptime).
-std::string BuildTrackingQuery(const state::AircraftState& aircraft, std::int32_t tickCount);
+// count taken as a signed 32-bit number (negative after about 24.9 days of uptime);
+// the numbers carry the given (regional) decimal separator.
+std::string BuildTrackingQuery(const state::AircraftState& aircraft, std::int32_t tickCount,
+                               std::string_view decimalSeparator);
 
 }  // namespace veltrim::tracking

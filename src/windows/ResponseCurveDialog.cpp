@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/NumericRules.h"
@@ -26,13 +28,17 @@ const QColor kDragColour(255, 0, 0);
 // Whole plot units, as the fit takes them (ties to even).
 std::int32_t wholeUnits(float value) { return num::toLong(value); }
 
-QString wholeNumberText(float value) { return QString::fromStdString(num::formatSingle(value)); }
+QString numberText(float value, std::string_view decimalSeparator) {
+  return QString::fromStdString(num::formatSingle(value, decimalSeparator));
+}
 
 }  // namespace
 
-ResponseCurveDialog::ResponseCurveDialog(platform::MessageBoxService& messageBoxes, QWidget* owner)
+ResponseCurveDialog::ResponseCurveDialog(platform::MessageBoxService& messageBoxes, std::string decimalSeparator,
+                                         QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      messageBoxes_(messageBoxes) {
+      messageBoxes_(messageBoxes),
+      decimalSeparator_(std::move(decimalSeparator)) {
   setObjectName(QStringLiteral("frmXY"));
   setWindowTitle(QStringLiteral("Sensitivity"));
   setFixedSize(kDialogWidth, kDialogHeight);
@@ -159,7 +165,7 @@ float ResponseCurveDialog::Uint(float invalue) {
 void ResponseCurveDialog::DrawPlotAxes() {
   const QColor ink = Pic1->Foreground();
   const int steps = static_cast<int>(Uint(100 / kStep));
-  const auto label = [&](float value) { return wholeNumberText(value); };
+  const auto label = [&](float value) { return numberText(value, decimalSeparator_); };
 
   Pic1->Line({kMargin, bottomLine_ - 10}, {rightEnd_, bottomLine_ - 10}, ink);
   for (int i = 0; i < steps; ++i) {
@@ -307,8 +313,8 @@ void ResponseCurveDialog::Pic1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardM
     const bool endPoint = i == 1 || i == pointCount_;
     if (!endPoint) x_[i] = base::RoundToDecimals(PlotToValueX(X), 0);
     y_[i] = base::RoundToDecimals(PlotToValueY(Y), 0);
-    txtX->setText(wholeNumberText(x_[i]));
-    txtY->setText(wholeNumberText(y_[i]));
+    txtX->setText(numberText(x_[i], decimalSeparator_));
+    txtY->setText(numberText(y_[i], decimalSeparator_));
   }
   RedrawCurveAroundPoint(selected_, kDragColour, mode);
   DrawPlotAxes();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "joystick/StickAssignment.h"
 #include "platform/MessageBoxService.h"
@@ -23,7 +24,9 @@ class CurvePlot;
 class ResponseCurveDialog final : public QDialog {
   Q_OBJECT
  public:
-  explicit ResponseCurveDialog(platform::MessageBoxService& messageBoxes, QWidget* owner = nullptr);
+  // The points' numbers are shown with decimalSeparator (the regional one).
+  ResponseCurveDialog(platform::MessageBoxService& messageBoxes, std::string decimalSeparator,
+                      QWidget* owner = nullptr);
 
   enum class CurveMode { Linear, SecondDegree };
 
@@ -72,6 +75,7 @@ class ResponseCurveDialog final : public QDialog {
 
  private:
   platform::MessageBoxService& messageBoxes_;
+  std::string decimalSeparator_;
   void RedrawCurvePlot();
   void SetupPlotScale();
   void DrawPlotAxes();

@@ -578,7 +578,7 @@ void StickSetupDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
 void StickSetupDialog::cmdSens_Click() {
   const int a = SelectedAxis();
   if (a < 0 || curveEditor_ != nullptr) return;
-  curveEditor_ = new ResponseCurveDialog(services_.messageBoxes, this);
+  curveEditor_ = new ResponseCurveDialog(services_.messageBoxes, stick_.DecimalSeparator(), this);
   curveEditor_->setAttribute(Qt::WA_DeleteOnClose);
   connect(curveEditor_, &QDialog::finished, this, [this] {
     curveEditor_ = nullptr;

@@ -10,26 +10,17 @@ namespace {
 
 using test::TempFolder;
 
-// Puts a regional decimal separator in place for one test.
-class RegionalSeparator {
- public:
-  explicit RegionalSeparator(std::string separator) : previous_(num::regionalDecimalSeparator()) {
-    num::setRegionalDecimalSeparator(std::move(separator));
-  }
-  ~RegionalSeparator() { num::setRegionalDecimalSeparator(previous_); }
+// The regional decimal separators the tests hand in.
+const std::string kPoint = ".";
+const std::string kComma = ",";
 
- private:
-  std::string previous_;
-};
-
-IniValue readBack(const std::string& file, const std::string& key) {
+IniValue readBack(const std::string& file, const std::string& key, const std::string& separator = kPoint) {
   IniValue value;
-  SettingsStore().ReadIniValue("Veltrim", key, file, value);
+  SettingsStore(separator).ReadIniValue("Veltrim", key, file, value);
   return value;
 }
 
 TEST(IniValueRule, NumbersAndTexts) {
-  RegionalSeparator point(".");
   TempFolder folder;
   const std::string file = folder.file("Veltrim.ini");
   TempFolder::write(file,
@@ -46,7 +37,7 @@ TEST(IniValueRule, NumbersAndTexts) {
                         Case{"TwoPoints", false, 0, "1.2.3"}, Case{"Flag", false, 0, "True"},
                         Case{"Padded", true, 20, ""}, Case{"Word", false, 0, "abc"}, Case{"Missing", false, 0, ""}}) {
     SCOPED_TRACE(c.key);
-    const IniValue value = readBack(file, c.key);
+    const IniValue value = readBack(file, c.key, kPoint);
     ASSERT_EQ(value.isNumber(), c.number);
     if (c.number) {
       EXPECT_EQ(value.asNumber(), c.asNumber);
@@ -59,19 +50,18 @@ TEST(IniValueRule, NumbersAndTexts) {
 // A settings file written with "." reads the same under a regional "," setting;
 // a regional number is read with "." up to where it stops being one.
 TEST(IniValueRule, PointNumbersUnderACommaSetting) {
-  RegionalSeparator comma(",");
   TempFolder folder;
   const std::string file = folder.file("Veltrim.ini");
   TempFolder::write(file, "[Veltrim]\r\nPolling=20.5\r\nNegative=-3.5\r\nRegional=1,5\r\nHalf=.5\r\n");
   for (const auto& [key, number] :
        {std::pair{"Polling", 20.5}, std::pair{"Negative", -3.5}, std::pair{"Regional", 1.0}}) {
     SCOPED_TRACE(key);
-    const IniValue value = readBack(file, key);
+    const IniValue value = readBack(file, key, kComma);
     ASSERT_TRUE(value.isNumber());
     EXPECT_EQ(value.asNumber(), number);
   }
-  EXPECT_FALSE(readBack(file, "Half").isNumber());
-  EXPECT_EQ(IniToInteger(readBack(file, "Polling")), 20);
+  EXPECT_FALSE(readBack(file, "Half", kComma).isNumber());
+  EXPECT_EQ(IniToInteger(readBack(file, "Polling", kComma), kComma), 20);
 }
 
 TEST(IniValueRule, ReadsAtMost255Characters) {
@@ -90,34 +80,34 @@ TEST(IniValueRule, MissingFileSectionOrKeyIsEmptyText) {
 }
 
 TEST(IniValueRule, WritesPointsAndBooleanWords) {
-  RegionalSeparator comma(",");
+  const SettingsStore store(kComma);
   TempFolder folder;
   const std::string file = folder.file("Veltrim.ini");
-  SettingsStore().WriteIniValue("Veltrim", "Real", 20.5, file);
-  SettingsStore().WriteIniValue("Veltrim", "Whole", std::int16_t{7}, file);
-  SettingsStore().WriteIniValue("Veltrim", "On", true, file);
-  SettingsStore().WriteIniValue("Veltrim", "Off", false, file);
-  SettingsStore().WriteIniValue("Veltrim", "NumericText", std::string("1,25"), file);
-  SettingsStore().WriteIniValue("Veltrim", "Text", "a,b", file);
+  store.WriteIniValue("Veltrim", "Real", 20.5, file);
+  store.WriteIniValue("Veltrim", "Whole", std::int16_t{7}, file);
+  store.WriteIniValue("Veltrim", "On", true, file);
+  store.WriteIniValue("Veltrim", "Off", false, file);
+  store.WriteIniValue("Veltrim", "NumericText", std::string("1,25"), file);
+  store.WriteIniValue("Veltrim", "Text", "a,b", file);
   EXPECT_EQ(TempFolder::read(file),
             "[Veltrim]\r\nReal=20.5\r\nWhole=7\r\nOn=True\r\nOff=False\r\nNumericText=1.25\r\nText=a,b\r\n");
 }
 
 TEST(IniConversions, IntegersRoundHalfToEvenAndRejectNonNumbers) {
-  EXPECT_EQ(IniToInteger(IniValue::number(20.5)), 20);
-  EXPECT_EQ(IniToInteger(IniValue::number(21.5)), 22);
-  EXPECT_THROW(IniToInteger(IniValue::text("")), num::RuntimeError);
-  EXPECT_THROW(IniToInteger(IniValue::text("abc")), num::RuntimeError);
-  EXPECT_THROW(IniToInteger(IniValue::number(40000)), num::RuntimeError);
+  EXPECT_EQ(IniToInteger(IniValue::number(20.5), kPoint), 20);
+  EXPECT_EQ(IniToInteger(IniValue::number(21.5), kPoint), 22);
+  EXPECT_THROW(IniToInteger(IniValue::text(""), kPoint), num::RuntimeError);
+  EXPECT_THROW(IniToInteger(IniValue::text("abc"), kPoint), num::RuntimeError);
+  EXPECT_THROW(IniToInteger(IniValue::number(40000), kPoint), num::RuntimeError);
 }
 
 TEST(IniConversions, Booleans) {
-  EXPECT_TRUE(IniToBoolean(IniValue::text("True")));
-  EXPECT_FALSE(IniToBoolean(IniValue::text("false")));
-  EXPECT_FALSE(IniToBoolean(IniValue::number(0)));
-  EXPECT_TRUE(IniToBoolean(IniValue::number(-1)));
-  EXPECT_THROW(IniToBoolean(IniValue::text("maybe")), num::RuntimeError);
-  EXPECT_THROW(IniToBoolean(IniValue::text("")), num::RuntimeError);
+  EXPECT_TRUE(IniToBoolean(IniValue::text("True"), kPoint));
+  EXPECT_FALSE(IniToBoolean(IniValue::text("false"), kPoint));
+  EXPECT_FALSE(IniToBoolean(IniValue::number(0), kPoint));
+  EXPECT_TRUE(IniToBoolean(IniValue::number(-1), kPoint));
+  EXPECT_THROW(IniToBoolean(IniValue::text("maybe"), kPoint), num::RuntimeError);
+  EXPECT_THROW(IniToBoolean(IniValue::text(""), kPoint), num::RuntimeError);
 }
 
 TEST(PrivateProfile, FindsSectionsAndKeysWhateverTheirCase) {

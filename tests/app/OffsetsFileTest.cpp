@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/OffsetsFile.h"
-#include "base/NumericRules.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 #include "support/TempFolder.h"
@@ -14,13 +13,11 @@ using test::TempFolder;
 
 class OffsetsFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { num::setRegionalDecimalSeparator(previousSeparator_); }
   void write(const std::string& content) { TempFolder::write(file_, content); }
   OffsetsFileValues read(const std::string& separator = ".") { return ReadOffsetsFile(file_, separator); }
 
   TempFolder folder_;
   std::string file_ = folder_.file(kOffsetsFileName);
-  std::string previousSeparator_ = num::regionalDecimalSeparator();
 };
 
 TEST_F(OffsetsFileTest, HexadecimalOffsetsAsTheFileWritesThem) {
@@ -40,20 +37,17 @@ TEST_F(OffsetsFileTest, HexadecimalOffsetsAsTheFileWritesThem) {
 TEST_F(OffsetsFileTest, FactorReadsTheSameUnderACommaLocale) {
   write("[APHeading]\r\nFactor=182.0444\r\n");
   const float underPoint = read(".").APHeadingFactor.value();
-  num::setRegionalDecimalSeparator(",");
   EXPECT_EQ(read(",").APHeadingFactor.value(), underPoint);
   EXPECT_EQ(underPoint, 182.0444f);
 }
 
 TEST_F(OffsetsFileTest, FactorThatIsTextStillReadsRightUnderACommaLocale) {
   write("[APHeading]\r\nFactor=.5\r\n");
-  num::setRegionalDecimalSeparator(",");
   EXPECT_EQ(read(",").APHeadingFactor.value(), 0.5f);
 }
 
 TEST_F(OffsetsFileTest, AnEmptySeparatorDoesNotSwallowThePoint) {
   write("[APHeading]\r\nFactor=.5\r\n");
-  num::setRegionalDecimalSeparator(".");
   EXPECT_EQ(read("").APHeadingFactor.value(), 0.5f);
 }
 

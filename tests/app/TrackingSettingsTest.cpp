@@ -15,7 +15,7 @@ class TrackingSettingsTest : public testing::Test {
  protected:
   ProgramSettings Read(const std::string& serverLines) {
     TempFolder::write(file, std::string(test::kValidSettings) + serverLines);
-    return ReadSettingsFile(file);
+    return ReadSettingsFile(file, ".");
   }
   TempFolder folder;
   std::string file = folder.file("Veltrim.ini");

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
 #include "platform/FileChecks.h"
+#include "support/TempFolder.h"
 
 namespace veltrim::base {
 namespace {
@@ -64,13 +68,48 @@ TEST(SplitLastDigit, LastDigitAndTheRest) {
   }
 }
 
-TEST(GetDecimalSeparator, IsTheSeparatorTheNumberRulesUse) {
-  const std::string saved = num::regionalDecimalSeparator();
-  num::setRegionalDecimalSeparator(",");
-  EXPECT_EQ(platform::GetDecimalSeparator(), ",");
-  num::setRegionalDecimalSeparator(".");
+// An environment variable set for one test, the previous value put back after.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* previous = std::getenv(name)) previous_ = previous;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (previous_) {
+      setenv(name_, previous_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+// The separator follows the user's LC_NUMERIC as it is when asked: a German
+// locale (compiled into a private folder, so none need be installed) gives ",",
+// C gives "." again.
+TEST(GetDecimalSeparator, IsTheUserLocalesSeparatorWhenAsked) {
+  test::TempFolder folder;
+  const std::string compile =
+      "timeout 60 localedef -i de_DE -f UTF-8 " + folder.file("de_DE.UTF-8") + " >/dev/null 2>&1";
+  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "localedef or the de_DE locale source is missing";
+  ScopedVariable path("LOCPATH", folder.path());
+  {
+    ScopedVariable german("LC_ALL", "de_DE.UTF-8");
+    EXPECT_EQ(platform::GetDecimalSeparator(), ",");
+  }
+  ScopedVariable c("LC_ALL", "C");
   EXPECT_EQ(platform::GetDecimalSeparator(), ".");
-  num::setRegionalDecimalSeparator(saved);
+}
+
+TEST(GetDecimalSeparator, IsAPointWhenTheLocaleCannotBeRead) {
+  ScopedVariable unknown("LC_ALL", "xx_NOWHERE.UTF-8");
+  EXPECT_EQ(platform::GetDecimalSeparator(), ".");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/NumericRules.h"
 
@@ -13,18 +14,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Sets the regional separator for one test and puts the previous one back.
-class RegionalSeparator {
- public:
-  explicit RegionalSeparator(std::string separator) : saved_(regionalDecimalSeparator()) {
-    setRegionalDecimalSeparator(std::move(separator));
-  }
-  ~RegionalSeparator() { setRegionalDecimalSeparator(saved_); }
-
- private:
-  std::string saved_;
-};
 
 template <typename Convert>
 std::optional<double> convertOrOverflow(Convert convert, double value) {
@@ -144,7 +133,7 @@ TEST(Division, IntegerQuotientAndRemainderRoundTheirOperandsFirst) {
 }
 
 TEST(NumberText, SinglesKeepSevenDigitsAndSwitchToExponentFromTenMillion) {
-  RegionalSeparator dot(".");
+  constexpr std::string_view dot = ".";
   const struct {
     float value;
     const char* text;
@@ -166,11 +155,11 @@ TEST(NumberText, SinglesKeepSevenDigitsAndSwitchToExponentFromTenMillion) {
       {9.9999999f, "10"},
       {3e38f, "3E+38"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatSingle(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(formatSingle(c.value, dot), c.text) << c.text;
 }
 
 TEST(NumberText, DoublesKeepFifteenDigitsAndSwitchToExponentFromE15) {
-  RegionalSeparator dot(".");
+  constexpr std::string_view dot = ".";
   const struct {
     double value;
     const char* text;
@@ -185,19 +174,19 @@ TEST(NumberText, DoublesKeepFifteenDigitsAndSwitchToExponentFromE15) {
       {-1.5e-7, "-1.5E-07"},
       {0.0001, "0.0001"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatDouble(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(formatDouble(c.value, dot), c.text) << c.text;
 }
 
 TEST(NumberText, UsesTheRegionalSeparator) {
-  RegionalSeparator comma(",");
-  EXPECT_EQ(formatSingle(0.5f), "0,5");
-  EXPECT_EQ(formatDouble(-1234.25), "-1234,25");
-  EXPECT_EQ(formatSingle(123456789.0f), "1,234568E+08");
+  constexpr std::string_view comma = ",";
+  EXPECT_EQ(formatSingle(0.5f, comma), "0,5");
+  EXPECT_EQ(formatDouble(-1234.25, comma), "-1234,25");
+  EXPECT_EQ(formatSingle(123456789.0f, comma), "1,234568E+08");
   EXPECT_EQ(formatInteger(-32768), "-32768");
 }
 
 TEST(NumberTest, AcceptsTheRegionalForm) {
-  RegionalSeparator comma(",");
+  constexpr std::string_view comma = ",";
   const struct {
     const char* text;
     bool numeric;
@@ -210,12 +199,12 @@ TEST(NumberTest, AcceptsTheRegionalForm) {
       {"--1", false, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(isNumeric(c.text), c.numeric) << '"' << c.text << '"';
+    EXPECT_EQ(isNumeric(c.text, comma), c.numeric) << '"' << c.text << '"';
     if (c.numeric) {
-      EXPECT_DOUBLE_EQ(parseNumber(c.text), c.value) << c.text;
+      EXPECT_DOUBLE_EQ(parseNumber(c.text, comma), c.value) << c.text;
     } else {
       try {
-        parseNumber(c.text);
+        parseNumber(c.text, comma);
         ADD_FAILURE() << c.text;
       } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code(), ErrorCode::TypeMismatch) << c.text;
@@ -225,29 +214,31 @@ TEST(NumberTest, AcceptsTheRegionalForm) {
 }
 
 TEST(NumberTest, GivenSeparatorAndRangeOfReals) {
-  RegionalSeparator comma(",");
+  constexpr std::string_view comma = ",";
   EXPECT_TRUE(isNumeric("20.5", "."));
   EXPECT_FALSE(isNumeric("20,5", "."));
   EXPECT_EQ(parseNumber("20.5", "."), 20.5);
-  EXPECT_EQ(parseNumber("1E-400"), 0.0);
-  EXPECT_THROW(parseNumber("1E400"), RuntimeError);
+  EXPECT_EQ(parseNumber("1E-400", comma), 0.0);
+  EXPECT_THROW(parseNumber("1E400", comma), RuntimeError);
 }
 
 TEST(NumberTest, MultiByteSeparator) {
-  RegionalSeparator momayyez("\xd9\xab");
+  constexpr std::string_view momayyez = "\xd9\xab";
   EXPECT_TRUE(
       isNumeric("3\xd9\xab"
-                "5"));
+                "5",
+                momayyez));
   EXPECT_EQ(parseNumber("3\xd9\xab"
-                        "5"),
+                        "5",
+                        momayyez),
             3.5);
-  EXPECT_EQ(formatSingle(3.5f),
+  EXPECT_EQ(formatSingle(3.5f, momayyez),
             "3\xd9\xab"
             "5");
 }
 
 TEST(LeadingNumber, ReadsUpToTheFirstCharacterThatCannotContinue) {
-  RegionalSeparator comma(",");  // leadingNumber always reads "."
+  // leadingNumber takes no separator: it always reads ".".
   const struct {
     const char* text;
     double value;
@@ -271,11 +262,6 @@ TEST(LeadingNumber, ReadsUpToTheFirstCharacterThatCannotContinue) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
   EXPECT_THROW(leadingNumber("9E999"), RuntimeError);
-}
-
-TEST(RegionalSeparator, EmptyFallsBackToPoint) {
-  RegionalSeparator none("");
-  EXPECT_EQ(regionalDecimalSeparator(), ".");
 }
 
 TEST(CommonLogarithm, IsSinglePrecisionAndRefusesWhatHasNone) {

@@ -179,17 +179,9 @@ TEST(AnalogFunctionsTest, PositionValuesOutOfRangeWriteNothing) {
 // The ADF1 frequency's regional text, one character replaced.
 class Adf1DigitTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    previous_ = num::regionalDecimalSeparator();
-    num::setRegionalDecimalSeparator(GetParam());
-    tables_.start.DecimalSeparator = GetParam();
-  }
-  void TearDown() override { num::setRegionalDecimalSeparator(previous_); }
+  void SetUp() override { tables_.start.DecimalSeparator = GetParam(); }
 
   FunctionTables tables_;
-
- private:
-  std::string previous_;
 };
 
 auto Adf1Is(float khz) {

@@ -19,7 +19,8 @@ using namespace test;
 float& KeptTransponderCode(ConnectedStandIn& sim) { return sim.objects.aircraft.RadioValues[5]; }
 
 void StepTransponderDigit(ConnectedStandIn& sim, std::int16_t position) {
-  controls::StepTransponderDigit(sim.objects.aircraft, sim.objects.radioWriter, position);
+  controls::StepTransponderDigit(sim.objects.aircraft, sim.objects.radioWriter, position,
+                                 sim.objects.start.DecimalSeparator);
 }
 
 std::vector<JournalEntry> Squawk(std::uint8_t high, std::uint8_t low) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/NumericRules.h"
 #include "controls/ControlFunctions.h"
+#include "platform/FileChecks.h"
 #include "simlink/WriterCases.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
@@ -34,7 +34,7 @@ class FunctionTables {
               if (keys != nullptr) platform.keySender = keys;
             }),
         engineCount_(engineCount) {
-    start.DecimalSeparator = num::regionalDecimalSeparator();  // as the start-up reads it
+    start.DecimalSeparator = platform::GetDecimalSeparator();  // as the start-up reads it
     sim.objects.autopilotWriter.StartFresh(true);
     sim.objects.autopilotWriter.Offset_EXEC(kExecOffset);
     Reset();

@@ -39,15 +39,16 @@ class JoystickInputTest : public testing::Test {
   }
   JoystickInput& input() {
     if (!input_) {
-      input_ = std::make_unique<JoystickInput>(
-          JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)},
-          cockpitFolder, programFolder);
+      input_ = std::make_unique<JoystickInput>(JoystickInput::Services{controllers, clock, messages, status, events,
+                                                                       timers, separator, ends.fatalHandler(messages)},
+                                               cockpitFolder, programFolder);
     }
     return *input_;
   }
 
   test::TempFolder folder;
   const std::string cockpitFolder;
+  const std::string separator = ".";                   // the event text's decimal separator
   std::string programFolder = test::kShippedFilesDir;  // where the assignment lists lie
   test::ScriptedGameControllers controllers;
   test::ManualClock clock;
@@ -160,9 +161,9 @@ class ReentrantEvents final : public StickEventSink {
 TEST_F(JoystickInputTest, APollInterruptedBySwitchingOffOrByMoreTimerEventsEndsSafely) {
   controllers.attach(2);
   ReentrantEvents reentrant;
-  JoystickInput chain(
-      JoystickInput::Services{controllers, clock, messages, status, reentrant, timers, ends.fatalHandler(messages)},
-      cockpitFolder, test::kShippedFilesDir);
+  JoystickInput chain(JoystickInput::Services{controllers, clock, messages, status, reentrant, timers, separator,
+                                              ends.fatalHandler(messages)},
+                      cockpitFolder, test::kShippedFilesDir);
   std::int16_t count = 2;
   ASSERT_TRUE(chain.InitJoystick(count));
   ASSERT_TRUE(chain.StartAllSticks(count, 20));
@@ -242,9 +243,9 @@ TEST_F(JoystickInputTest, TheFirstSticksSetUpReadsTheAssignmentLists) {
   std::filesystem::create_directories(programFolder);
   std::filesystem::copy(std::string(test::kShippedFilesDir) + "/text", programFolder + "/text");
   std::filesystem::remove(programFolder + "/text/encoder.txt");
-  JoystickInput withoutEncoders(
-      JoystickInput::Services{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)}, cockpitFolder,
-      programFolder);
+  JoystickInput withoutEncoders(JoystickInput::Services{controllers, clock, messages, status, events, timers, separator,
+                                                        ends.fatalHandler(messages)},
+                                cockpitFolder, programFolder);
   EXPECT_THROW(withoutEncoders.InitJoystick(count), test::ProgramEnded);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].title, "File error");

@@ -66,7 +66,8 @@ class JoystickSwitchTest : public testing::Test {
   test::StickEventRecorder events;
   test::ManualPollTimers timers;
   test::EndRecorder ends;
-  JoystickInput sticks{{controllers, clock, messages, status, events, timers, ends.fatalHandler(messages)},
+  const std::string separator = ".";  // the event text's decimal separator
+  JoystickInput sticks{{controllers, clock, messages, status, events, timers, separator, ends.fatalHandler(messages)},
                        cockpitFolder,
                        test::kShippedFilesDir};
   ControlsDouble controls;

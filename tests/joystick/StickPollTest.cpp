@@ -37,7 +37,8 @@ class StickPollTest : public testing::Test {
 
   Stick& stick() {
     if (!stick_)
-      stick_ = std::make_unique<Stick>(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
+      stick_ =
+          std::make_unique<Stick>(StickServices{controllers, clock, events, pollPeriod, separator}, handle, assignment);
     return *stick_;
   }
   // One poll with the controller as it stands; the text it handed on.
@@ -57,6 +58,7 @@ class StickPollTest : public testing::Test {
   test::ManualClock clock;
   test::StickEventRecorder events;
   float pollPeriod = 0.0f;
+  std::string separator = ".";  // the regional decimal separator of the event text
   platform::ControllerHandle handle = 0;
   StickAssignment assignment;
 
@@ -93,7 +95,7 @@ TEST_F(StickPollTest, InitialAndSecondDegreeIdentityCurvesLeaveTheValue) {
   for (const AxisCurve& curve : {AxisCurve{}, parabola}) {
     assignment.Axes[0].Curve = curve;
     assignment.Axes[0].NullZone = 0;
-    Stick fresh(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
+    Stick fresh(StickServices{controllers, clock, events, pollPeriod, separator}, handle, assignment);
     for (const std::int16_t v : {1, 10812, 10813, 10814, 21626, 21627, 32766, 32767, 0}) {
       SCOPED_TRACE(v);
       setAxis(0, v);
@@ -114,7 +116,7 @@ TEST_F(StickPollTest, CurveOutputIsLimitedToTheAxisRange) {
   EXPECT_EQ(poll(), "A 15 -16383 ");  // below 0: sent as 0
   axis.Curve = {};
   axis.Curve.m1 = 3.0f;
-  Stick steep(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
+  Stick steep(StickServices{controllers, clock, events, pollPeriod, separator}, handle, assignment);
   setAxis(0, 30000);
   steep.PollStick();
   EXPECT_EQ(steep.PollState().LastSent[0], 32767);
@@ -134,12 +136,11 @@ TEST_F(StickPollTest, NullZoneHoldsBackSmallChanges) {
 }
 
 TEST_F(StickPollTest, EventsUseTheRegionalDecimalSeparator) {
-  num::setRegionalDecimalSeparator(",");
+  separator = ",";
   assignment.Axes[0].Function = 8;  // autopilot heading: a real
   assignment.Axes[0].NullZone = 0;
   setAxis(0, 16383);
   const std::string text = poll();
-  num::setRegionalDecimalSeparator(".");
   EXPECT_EQ(text, "A 8 179,994506668294 ");
 }
 
@@ -194,7 +195,7 @@ TEST_F(StickPollTest, CodedBoxTurnsLineCombinationsIntoButtons5To15) {
     SCOPED_TRACE(c.text);
     for (int b = 0; b < 32; ++b) press(b, false);
     for (const int line : c.lines) press(line);
-    Stick fresh(StickServices{controllers, clock, events, pollPeriod}, handle, assignment);
+    Stick fresh(StickServices{controllers, clock, events, pollPeriod, separator}, handle, assignment);
     fresh.PollStick();
     EXPECT_EQ(events.last(), c.text);
   }
@@ -273,7 +274,7 @@ TEST_F(EncoderTest, AccelerationFollowsTheTimeBetweenTransitions) {
         setAxis(3, 32767);
       }
       for (int b = 0; b < 4; ++b) press(b, false);
-      Stick fresh(StickServices{controllers, clock, events, pollPeriod}, handle, encoders);
+      Stick fresh(StickServices{controllers, clock, events, pollPeriod, separator}, handle, encoders);
       clock.now = 100000;
       fresh.PollStick();  // at rest: nothing
       // Contact B closes first: +1.

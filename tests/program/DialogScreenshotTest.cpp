@@ -62,7 +62,7 @@ class DialogScreenshots : public testing::Test {
     controllers.attach(1);
     std::string error;
     stick = std::make_unique<joystick::Stick>(
-        joystick::StickServices{controllers, clock, events, pollPeriod}, controllers.open(0, error),
+        joystick::StickServices{controllers, clock, events, pollPeriod, separator}, controllers.open(0, error),
         joystick::ReadStickFile(joystick::StickFilePath(folder.path() + "/Cockpits/Default/", 0)));
     owner = std::make_unique<QWidget>();
     dialogs = std::make_unique<windows::StickDialogs>(*owner, windows::DialogServices{boxes, end.fatalHandler(boxes)});
@@ -88,6 +88,7 @@ class DialogScreenshots : public testing::Test {
   StickEventRecorder events;
   EndRecorder end;
   float pollPeriod = 0;
+  const std::string separator = ".";  // the regional decimal separator
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<QWidget> owner;
   joystick::AssignmentLists lists;

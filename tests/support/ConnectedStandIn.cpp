@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/FileChecks.h"
 #include "support/LinkFailures.h"
 
 namespace veltrim::test {
@@ -23,6 +24,7 @@ ConnectedStandIn::ConnectedStandIn(SimStandInOptions options, const std::functio
     : sim(std::move(options)),
       objects(recordingServices(platform, counter_, boxes, end, chooseServices), status, StatusThenEnd(status, end),
               trackingWindow, logSwitch) {
+  objects.start.DecimalSeparator = platform::GetDecimalSeparator();  // as the start-up reads it
   if (!objects.link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
   clear();
 }

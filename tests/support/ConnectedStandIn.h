@@ -11,7 +11,8 @@
 //
 // Message boxes, status texts and the program's end are recorded instead of shown
 // or acted on; a fatal link failure sets status panel 1 and ends the program, as
-// the application does.
+// the application does. The start values' decimal separator is the user's, as the
+// start-up reads it (a test sets objects.start.DecimalSeparator for another).
 #include <cstdint>
 #include <functional>
 #include <string_view>

@@ -1,22 +1,16 @@
 #pragma once
-// The regional decimal separator for one test, the previous one put back after.
+// The regional decimal separator for one test: put into the start values of the
+// program's objects, where the start-up puts the user's and the tracking cycle
+// and the control functions read it.
 #include <string>
+#include <utility>
 
-#include "base/NumericRules.h"
+#include "support/ConnectedStandIn.h"
 
 namespace veltrim::test {
 
-class RegionalSeparator {
- public:
-  explicit RegionalSeparator(std::string separator) : previous_(num::regionalDecimalSeparator()) {
-    num::setRegionalDecimalSeparator(std::move(separator));
-  }
-  ~RegionalSeparator() { num::setRegionalDecimalSeparator(previous_); }
-  RegionalSeparator(const RegionalSeparator&) = delete;
-  RegionalSeparator& operator=(const RegionalSeparator&) = delete;
-
- private:
-  std::string previous_;
-};
+inline void UseRegionalSeparator(ConnectedStandIn& sim, std::string separator) {
+  sim.objects.start.DecimalSeparator = std::move(separator);
+}
 
 }  // namespace veltrim::test

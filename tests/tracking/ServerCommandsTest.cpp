@@ -45,7 +45,6 @@ class ReadingReplies : public testing::Test {
     return ReadServerCommands(reply, separator, status);
   }
   test::StatusRecorder status;
-  test::RegionalSeparator point{"."};
 };
 
 TEST_F(ReadingReplies, NoListOrAnEmptyOneDoesNothingAndShowsNothing) {
@@ -100,7 +99,6 @@ TEST_F(ReadingReplies, ABadPairFailsTheWholeReply) {
 }
 
 TEST_F(ReadingReplies, CommaRegionalSettingReadsThePointValuesRight) {
-  test::RegionalSeparator comma(",");
   const auto list = Read(R"([{"code":"1200","value":52.3},{"code":"1201","value":-4.25}])", ",");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->commands, (Commands{{1200, 52.3f}, {1201, -4.25f}}));
@@ -121,7 +119,7 @@ class ApplyingReplies : public testing::Test {
         sim.objects.link, sim.objects.controlsWriter, functions, sim.status, simVersion, "."};
     tracking::ParseServerCommands(reply, targets);
   }
-  test::RegionalSeparator point{"."};
+  ApplyingReplies() { test::UseRegionalSeparator(sim, "."); }
   test::ConnectedStandIn sim;
   controls::ControlFunctions& functions = sim.objects.controlFunctions;
 };

@@ -21,6 +21,7 @@ constexpr std::uint32_t kLongitude = 0x056C;
 class TrackingCycleTest : public testing::Test {
  protected:
   TrackingCycleTest() {
+    test::UseRegionalSeparator(sim, ".");
     resolver.names["tracker.example"] = htonl(0x7F000001);
     cycle.SetServer({"tracker.example", 8470});
     sim.objects.aircraft.SimVersion = 8;
@@ -36,7 +37,6 @@ class TrackingCycleTest : public testing::Test {
     return url.substr(url.find('?'));
   }
 
-  test::RegionalSeparator point{"."};
   test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::HttpClientDouble http;
@@ -119,8 +119,8 @@ TEST(TrackingCycleStallTest, AStalledReplyIsGivenUpOnceNothingCameForTheReceiveT
   const std::string body = R"([{"code":"1200","value":52.3}])";
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   test::ScriptedHttpServer server({{head + body.substr(0, body.size() / 2), true}, {head + body, false}});
-  test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
+  test::UseRegionalSeparator(sim, ".");
   test::IcmpProbeDouble probe;
   sim.objects.aircraft.SimVersion = 8;
   tracking::TrackingCycle& cycle = sim.objects.tracking;

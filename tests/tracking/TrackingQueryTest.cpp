@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "RegionalSeparator.h"
+#include <string>
+
 #include "tracking/TrackingQuery.h"
 #include "tracking/TrackingServer.h"
 
@@ -40,15 +41,15 @@ state::AircraftState ParkedAircraft() {
 }
 
 TEST(TrackingQueryTest, KeysInOrderWithEveryValueEncoded) {
-  test::RegionalSeparator point(".");
-  EXPECT_EQ(BuildTrackingQuery(ParkedAircraft(), 123456),
+  const std::string point = ".";
+  EXPECT_EQ(BuildTrackingQuery(ParkedAircraft(), 123456, point),
             "?plane=Piper%20Cub%20%26%20Co&lat=52%2E3&lon=%2D4%2E25&ALT=1234%2E5&heading=270&speed=95"
             "&Update=123456");
 }
 
 TEST(TrackingQueryTest, NumbersCarryTheRegionalSeparator) {
-  test::RegionalSeparator comma(",");
-  const std::string query = BuildTrackingQuery(ParkedAircraft(), 1);
+  const std::string comma = ",";
+  const std::string query = BuildTrackingQuery(ParkedAircraft(), 1, comma);
   EXPECT_NE(query.find("&lat=52%2C3&"), std::string::npos) << query;
   EXPECT_NE(query.find("&ALT=1234%2C5&"), std::string::npos) << query;
 }
@@ -56,7 +57,7 @@ TEST(TrackingQueryTest, NumbersCarryTheRegionalSeparator) {
 TEST(TrackingQueryTest, TickCountPastItsSignedRangeIsNegative) {
   // 2^31 ms are 24.86 days of uptime.
   const auto tick = static_cast<std::int32_t>(std::uint32_t{2'150'000'000});
-  const std::string query = BuildTrackingQuery(ParkedAircraft(), tick);
+  const std::string query = BuildTrackingQuery(ParkedAircraft(), tick, ".");
   EXPECT_EQ(query.substr(query.find("&Update=")), "&Update=%2D2144967296");
 }
 

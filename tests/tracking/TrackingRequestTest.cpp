@@ -29,8 +29,8 @@ class TrackingRequestTest : public testing::Test {
   bool Send(const std::string& url, const std::string& query) {
     return SendTrackingRequest(http != nullptr ? *http : sim.platform.real().httpClient, url, query, targets);
   }
+  TrackingRequestTest() { test::UseRegionalSeparator(sim, "."); }
   platform::HttpClient* http = nullptr;
-  test::RegionalSeparator point{"."};
   test::ConnectedStandIn sim;
   controls::ControlFunctions& functions = sim.objects.controlFunctions;
   tracking::ServerCommandTargets targets{sim.objects.link, sim.objects.controlsWriter, functions, sim.status, 8, "."};

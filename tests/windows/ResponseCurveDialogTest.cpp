@@ -61,7 +61,7 @@ class ResponseCurveDialogTest : public testing::Test, private WithQtApplication 
 
   joystick::StickAssignment stick;
   MessageRecorder messages;
-  windows::ResponseCurveDialog editor{messages};
+  windows::ResponseCurveDialog editor{messages, "."};
 };
 
 joystick::AxisCurve parabola() { return {0.0f, 50.0f, 0.0f, 0.01f, 0.0f, 0.0f}; }

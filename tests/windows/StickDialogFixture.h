@@ -76,8 +76,9 @@ class StickDialogTest : public testing::Test {
     joystick::StickAssignment assignment = joystick::ReadStickFile(stickFile(n));
     assignment.MyID = static_cast<std::int16_t>(n);
     std::string error;
-    stick = std::make_unique<joystick::Stick>(joystick::StickServices{controllers, clock, events, pollPeriod},
-                                              controllers.open(n, error), assignment);
+    stick =
+        std::make_unique<joystick::Stick>(joystick::StickServices{controllers, clock, events, pollPeriod, separator},
+                                          controllers.open(n, error), assignment);
     dialog = std::make_unique<windows::StickSetupDialog>(*stick, lists, stickFile(n),
                                                          windows::DialogServices{messages, end.fatalHandler(messages)});
     return *dialog;
@@ -98,6 +99,7 @@ class StickDialogTest : public testing::Test {
   MessageRecorder messages;
   EndRecorder end;
   float pollPeriod = 0.0f;
+  const std::string separator = ".";  // the regional decimal separator
   joystick::AssignmentLists lists = SmallAssignmentLists();
   std::unique_ptr<joystick::Stick> stick;
   std::unique_ptr<windows::StickSetupDialog> dialog;

@@ -4,13 +4,11 @@
 
 #include "FuzzSupport.h"
 #include "app/OffsetsFile.h"
-#include "base/NumericRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veltrim;
   FuzzedDataProvider input(data, size);
   const std::string separator = input.PickValueInArray({".", ",", ""});
-  num::setRegionalDecimalSeparator(separator.empty() ? "." : separator);
   static const std::string file = fuzz::ScratchFile("Offsets.ini");
   fuzz::WriteFile(file, input.ConsumeRemainingBytesAsString());
   try {

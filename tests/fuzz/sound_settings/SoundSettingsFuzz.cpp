@@ -5,13 +5,14 @@
 #include <stdexcept>
 
 #include "FuzzSupport.h"
-#include "base/NumericRules.h"
 #include "sound/SoundSettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veltrim;
   FuzzedDataProvider input(data, size);
-  num::setRegionalDecimalSeparator(input.ConsumeBool() ? "," : ".");
+  // The byte that once chose a regional separator: the file reads "." under any,
+  // and the corpus keeps its meaning.
+  input.ConsumeBool();
   const bool aircraftSoundOn = input.ConsumeBool();
   static const std::string file = fuzz::ScratchFile("sound.cfg");
   fuzz::WriteFile(file, input.ConsumeRemainingBytesAsString());

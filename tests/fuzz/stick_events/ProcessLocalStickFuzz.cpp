@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "../ControlTargets.h"
-#include "base/NumericRules.h"
 #include "joystick/StickEvents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::Targets targets;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const char* separator : {".", ","}) {
-    num::setRegionalDecimalSeparator(separator);
+    targets.start.DecimalSeparator = separator;  // as the program's functions read it
     int readable = 0;
-    joystick::ReadStickEvents(text, [&readable](const joystick::StickEvent&) { ++readable; });
+    joystick::ReadStickEvents(text, separator, [&readable](const joystick::StickEvent&) { ++readable; });
     targets.effects.writes = 0;
     bool fatal = false;
     try {
-      joystick::ProcessLocalStick(text, targets.functions);
+      joystick::ProcessLocalStick(text, separator, targets.functions);
     } catch (const fuzz::FatalFailure&) {
       fatal = true;
     }
