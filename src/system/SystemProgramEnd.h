@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/ProgramEnd.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 // Ends the process at once: the registered clean-ups run, then no destructor or
 // further event does.
-class SystemProgramEnd final : public ProgramEnd {
+class SystemProgramEnd final : public platform::ProgramEnd {
  public:
   [[noreturn]] void endNow(int exitCode) override;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system
