@@ -114,7 +114,7 @@ void BM_EightIdleSticksEvery10ms(benchmark::State& state) {
   test::TempFolder::write(folder.file("sticks.txt"), script);
   const double seconds = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    platform::SdlGameControllers controllers(folder.file("sticks.txt"));
+    system::SdlGameControllers controllers(folder.file("sticks.txt"));
     test::MessageRecorder boxes;
     test::StatusRecorder status;
     NoEvents events;

@@ -53,13 +53,13 @@ void checkSystemComponents(FatalEnd& fatal) {
 // The test seams the environment asks for (VELTRIM_MESSAGEBOX_LOG, _ANSWER and
 // _HOLD_MS, VELTRIM_TEST_JOYSTICK_SCRIPT): read here, once, for the whole run,
 // as VELTRIM_STATE_DUMP is in Main.
-platform::SystemPlatformOptions testSeamsFromEnvironment() {
-  platform::SystemPlatformOptions options;
+system::SystemPlatformOptions testSeamsFromEnvironment() {
+  system::SystemPlatformOptions options;
   if (const char* log = environmentText("VELTRIM_MESSAGEBOX_LOG")) {
-    platform::MessageBoxRecording recording;
+    system::MessageBoxRecording recording;
     recording.logPath = log;
     if (const char* answer = std::getenv("VELTRIM_MESSAGEBOX_ANSWER")) {
-      recording.answer = platform::RecordedAnswerNamed(answer);
+      recording.answer = system::RecordedAnswerNamed(answer);
     }
     if (const char* hold = std::getenv("VELTRIM_MESSAGEBOX_HOLD_MS")) recording.holdMs = std::atoi(hold);
     options.messageBoxRecording = recording;
@@ -84,8 +84,8 @@ RunningProgram::~RunningProgram() = default;
 
 std::unique_ptr<RunningProgram> Main() {
   auto program = std::make_unique<RunningProgram>();
-  program->system = std::make_unique<platform::SystemPlatform>(testSeamsFromEnvironment());
-  const platform::Platform services = program->system->services();
+  program->systemPlatform = std::make_unique<system::SystemPlatform>(testSeamsFromEnvironment());
+  const platform::Platform services = program->systemPlatform->services();
   program->fatal = std::make_unique<FatalEnd>(services.messageBoxes, services.programEnd);
   FatalEnd& fatal = *program->fatal;
   refuseSecondInstance(program->instance, fatal);

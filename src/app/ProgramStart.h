@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/FatalEnd.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 class SystemPlatform;
 }
 
@@ -44,7 +44,7 @@ class SingleInstance {
 struct RunningProgram {
   RunningProgram();
   ~RunningProgram();
-  std::unique_ptr<platform::SystemPlatform> system;
+  std::unique_ptr<system::SystemPlatform> systemPlatform;
   std::unique_ptr<FatalEnd> fatal;
   SingleInstance instance;
   std::unique_ptr<Application> application;

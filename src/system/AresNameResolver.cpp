@@ -17,7 +17,7 @@
 #include <sstream>
 #include <vector>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -130,7 +130,7 @@ void driveUntil(ares_channel channel, const PendingLookup& lookup, Clock::time_p
   }
 }
 
-NameLookup unresolved(const std::string& name, const std::string& reason) {
+platform::NameLookup unresolved(const std::string& name, const std::string& reason) {
   return {std::nullopt, "Could not resolve host: " + name + " (" + reason + ")"};
 }
 
@@ -143,14 +143,14 @@ AresNameResolver::~AresNameResolver() {
   if (libraryStarted_) ares_library_cleanup();
 }
 
-NameLookup AresNameResolver::resolveIpv4(const std::string& name, std::uint32_t timeoutMs) {
+platform::NameLookup AresNameResolver::resolveIpv4(const std::string& name, std::uint32_t timeoutMs) {
   if (const std::optional<std::uint32_t> dotted = dottedAddress(name)) return {dotted, ""};
   if (name.empty()) return unresolved(name, "no host name");
   if (const std::optional<std::uint32_t> listed = hostsFileAddress(files_.hostsFile, name)) return {listed, ""};
   return askNameServers(name, timeoutMs);
 }
 
-NameLookup AresNameResolver::askNameServers(const std::string& name, std::uint32_t timeoutMs) {
+platform::NameLookup AresNameResolver::askNameServers(const std::string& name, std::uint32_t timeoutMs) {
   if (!libraryStarted_) return unresolved(name, "the resolver library could not start");
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   std::string lookups = "b";  // the hosts file was read above: only the name servers are left
@@ -180,4 +180,4 @@ NameLookup AresNameResolver::askNameServers(const std::string& name, std::uint32
   return unresolved(name, ares_strerror(lookup.status));
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

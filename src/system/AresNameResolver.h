@@ -4,7 +4,7 @@
 
 #include "platform/NameResolver.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 // Where the resolver finds the hosts file and the name servers: the system's own
 // by default.
@@ -19,19 +19,19 @@ struct NameResolverFiles {
 // until the answer comes or the time-out has run out. Nothing runs on another
 // thread: c-ares of this version has no threads of its own. Both files are read
 // again on every lookup, so a change to them counts from the next one.
-class AresNameResolver final : public NameResolver {
+class AresNameResolver final : public platform::NameResolver {
  public:
   explicit AresNameResolver(NameResolverFiles files = {});
   ~AresNameResolver() override;
   AresNameResolver(const AresNameResolver&) = delete;
   AresNameResolver& operator=(const AresNameResolver&) = delete;
-  NameLookup resolveIpv4(const std::string& name, std::uint32_t timeoutMs) override;
+  platform::NameLookup resolveIpv4(const std::string& name, std::uint32_t timeoutMs) override;
 
  private:
-  NameLookup askNameServers(const std::string& name, std::uint32_t timeoutMs);
+  platform::NameLookup askNameServers(const std::string& name, std::uint32_t timeoutMs);
 
   NameResolverFiles files_;
   bool libraryStarted_;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

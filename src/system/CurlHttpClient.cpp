@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -94,15 +94,15 @@ std::string urlPart(CURLU* url, CURLUPart what, unsigned int flags = 0) {
 // timeoutMs, as the "host:port:address" entry curl takes instead of a lookup of
 // its own (which would run on a thread of libcurl's). No entry for a numeric
 // host; nullopt, with the reason in failure, when the name cannot be resolved.
-std::optional<std::string> resolvedEntry(NameResolver& resolver, const std::string& address, std::uint32_t timeoutMs,
-                                         std::string& failure) {
+std::optional<std::string> resolvedEntry(platform::NameResolver& resolver, const std::string& address,
+                                         std::uint32_t timeoutMs, std::string& failure) {
   const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::string();
   const std::string host = urlPart(url.get(), CURLUPART_HOST);
   const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   in_addr numeric{};
   if (host.empty() || inet_pton(AF_INET, host.c_str(), &numeric) == 1) return std::string();
-  const NameLookup found = resolver.resolveIpv4(host, timeoutMs);
+  const platform::NameLookup found = resolver.resolveIpv4(host, timeoutMs);
   if (!found.address) {
     failure = found.failure;
     return std::nullopt;
@@ -141,17 +141,19 @@ std::optional<CURLcode> runTransfer(CURLM* multi, const Transfer& transfer, std:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(NameResolver& resolver) : resolver_(resolver) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlHttpClient::CurlHttpClient(platform::NameResolver& resolver) : resolver_(resolver) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+}
 CurlHttpClient::~CurlHttpClient() { curl_global_cleanup(); }
 
-HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
-  HttpReply reply;
+platform::HttpReply CurlHttpClient::get(const platform::HttpGetRequest& request) {
+  platform::HttpReply reply;
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
     reply.failure = "the HTTP library could not start a request";
     return reply;
   }
-  const HttpTimeouts& limits = request.timeouts;
+  const platform::HttpTimeouts& limits = request.timeouts;
   const std::optional<std::string> resolved = resolvedEntry(resolver_, request.url, limits.resolveMs, reply.failure);
   if (!resolved) return reply;
   std::unique_ptr<curl_slist, ListDeleter> resolve;
@@ -201,4 +203,4 @@ HttpReply CurlHttpClient::get(const HttpGetRequest& request) {
   return reply;
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

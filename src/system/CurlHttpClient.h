@@ -4,7 +4,7 @@
 #include "platform/HttpClient.h"
 #include "platform/NameResolver.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 // The GET through libcurl, driven on the calling thread (one easy handle in a
 // multi handle, whose sockets are polled here). Each phase has its bound:
@@ -19,17 +19,17 @@ namespace veltrim::platform {
 //                     out without waiting on the peer, so send adds nothing here)
 //   connect + send + receive -> libcurl's time-out of the whole transfer
 // Replies are taken up to kMaxReplyBytes; a longer one counts as no reply.
-class CurlHttpClient final : public HttpClient {
+class CurlHttpClient final : public platform::HttpClient {
  public:
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;
-  explicit CurlHttpClient(NameResolver& resolver);
+  explicit CurlHttpClient(platform::NameResolver& resolver);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
-  HttpReply get(const HttpGetRequest& request) override;
+  platform::HttpReply get(const platform::HttpGetRequest& request) override;
 
  private:
-  NameResolver& resolver_;
+  platform::NameResolver& resolver_;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 constexpr std::uint8_t kEchoReplyType = 0;
@@ -47,42 +47,42 @@ std::uint32_t errorStatus(std::uint8_t type, std::uint8_t code) {
     case kDestUnreachableType:
       switch (code) {
         case 0:
-          return kEchoDestNetUnreachable;
+          return platform::kEchoDestNetUnreachable;
         case 2:
-          return kEchoDestProtUnreachable;
+          return platform::kEchoDestProtUnreachable;
         case 3:
-          return kEchoDestPortUnreachable;
+          return platform::kEchoDestPortUnreachable;
         case 4:
-          return kEchoPacketTooBig;
+          return platform::kEchoPacketTooBig;
         default:
-          return kEchoDestHostUnreachable;
+          return platform::kEchoDestHostUnreachable;
       }
     case kSourceQuenchType:
-      return kEchoSourceQuench;
+      return platform::kEchoSourceQuench;
     case kTimeExceededType:
-      return code == 0 ? kEchoTtlExpiredTransit : kEchoTtlExpiredReassembly;
+      return code == 0 ? platform::kEchoTtlExpiredTransit : platform::kEchoTtlExpiredReassembly;
     case kParamProblemType:
-      return kEchoParamProblem;
+      return platform::kEchoParamProblem;
     default:
-      return kEchoGeneralFailure;
+      return platform::kEchoGeneralFailure;
   }
 }
 
 std::uint32_t sendErrorStatus(int error) {
   switch (error) {
     case ENETUNREACH:
-      return kEchoDestNetUnreachable;
+      return platform::kEchoDestNetUnreachable;
     case EHOSTUNREACH:
-      return kEchoDestHostUnreachable;
+      return platform::kEchoDestHostUnreachable;
     case ECONNREFUSED:
-      return kEchoDestPortUnreachable;
+      return platform::kEchoDestPortUnreachable;
     case EMSGSIZE:
-      return kEchoPacketTooBig;
+      return platform::kEchoPacketTooBig;
     case ENOBUFS:
     case ENOMEM:
-      return kEchoNoResources;
+      return platform::kEchoNoResources;
     default:
-      return kEchoGeneralFailure;
+      return platform::kEchoGeneralFailure;
   }
 }
 
@@ -148,7 +148,7 @@ EchoReplyReading ReadEchoReply(std::span<const std::uint8_t> packet, bool withIp
   const std::uint8_t type = icmp[0];
   if (type == kEchoReplyType) {
     if (word(icmp, 4) != identifier || word(icmp, 6) != sequence) return {};
-    return {EchoReplyMatch::Reply, kEchoSuccess};
+    return {EchoReplyMatch::Reply, platform::kEchoSuccess};
   }
   if (type != kDestUnreachableType && type != kSourceQuenchType && type != kTimeExceededType &&
       type != kParamProblemType) {
@@ -166,11 +166,12 @@ EchoReplyReading ReadEchoReply(std::span<const std::uint8_t> packet, bool withIp
   return {EchoReplyMatch::Error, errorStatus(type, icmp[1])};
 }
 
-IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) {
+platform::IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view payload,
+                                                  std::uint32_t timeoutMs) {
   int fd = kinds_.datagram ? socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP) : -1;
   const bool datagram = fd >= 0;
   if (!datagram && kinds_.raw) fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-  if (fd < 0) return {false, kEchoGeneralFailure};
+  if (fd < 0) return {false, platform::kEchoGeneralFailure};
   const SocketHandle handle(fd);
 
   sockaddr_in destination{};
@@ -192,11 +193,11 @@ IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view 
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return {true, kEchoTimedOut};
+    if (left.count() <= 0) return {true, platform::kEchoTimedOut};
     pollfd waiting{fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return {true, kEchoTimedOut};
+    if (ready <= 0) return {true, platform::kEchoTimedOut};
     const ssize_t received = recv(fd, buffer.data(), buffer.size(), 0);
     if (received < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -208,4 +209,4 @@ IcmpEchoResult LinuxIcmpProbe::sendEcho(std::uint32_t address, std::string_view 
   }
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

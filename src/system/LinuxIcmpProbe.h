@@ -4,7 +4,7 @@
 
 #include "platform/IcmpProbe.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 // Which kinds of ICMP socket the layer may open.
 struct IcmpSocketKinds {
@@ -18,12 +18,12 @@ struct IcmpSocketKinds {
 // else a raw socket. Replies that do not answer our request (another program's
 // echo, our own request seen on a raw socket, another sequence) are passed over
 // until the time-out.
-class LinuxIcmpProbe final : public IcmpProbe {
+class LinuxIcmpProbe final : public platform::IcmpProbe {
  public:
   explicit LinuxIcmpProbe(IcmpSocketKinds kinds = {}) : kinds_(kinds) {}
   bool startSockets() override { return true; }
   bool cleanupSockets() override { return true; }
-  IcmpEchoResult sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) override;
+  platform::IcmpEchoResult sendEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs) override;
 
  private:
   IcmpSocketKinds kinds_;
@@ -35,7 +35,7 @@ class LinuxIcmpProbe final : public IcmpProbe {
 enum class EchoReplyMatch { NotOurs, Reply, Error };
 struct EchoReplyReading {
   EchoReplyMatch match = EchoReplyMatch::NotOurs;
-  std::uint32_t status = kEchoGeneralFailure;  // for Reply and Error
+  std::uint32_t status = platform::kEchoGeneralFailure;  // for Reply and Error
 };
 
 // Reads packet as the answer to the echo with identifier and sequence, sent to
@@ -47,4 +47,4 @@ EchoReplyReading ReadEchoReply(std::span<const std::uint8_t> packet, bool withIp
 // The ones' complement checksum of the ICMP header and data.
 std::uint16_t IcmpChecksum(std::span<const std::uint8_t> bytes);
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -6,74 +6,74 @@
 #include <QTimer>
 #include <fstream>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
-const char* iconName(MessageIcon icon) {
+const char* iconName(platform::MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical:
+    case platform::MessageIcon::Critical:
       return "critical";
-    case MessageIcon::Exclamation:
+    case platform::MessageIcon::Exclamation:
       return "exclamation";
-    case MessageIcon::Information:
+    case platform::MessageIcon::Information:
       return "information";
-    case MessageIcon::Question:
+    case platform::MessageIcon::Question:
       return "question";
-    case MessageIcon::None:
+    case platform::MessageIcon::None:
       break;
   }
   return "none";
 }
 
-MessageAnswer firstButton(MessageButtons buttons) {
+platform::MessageAnswer firstButton(platform::MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::YesNo:
-      return MessageAnswer::Yes;
-    case MessageButtons::Ok:
-    case MessageButtons::OkCancel:
+    case platform::MessageButtons::YesNo:
+      return platform::MessageAnswer::Yes;
+    case platform::MessageButtons::Ok:
+    case platform::MessageButtons::OkCancel:
       break;
   }
-  return MessageAnswer::Ok;
+  return platform::MessageAnswer::Ok;
 }
 
-QMessageBox::Icon qtIcon(MessageIcon icon) {
+QMessageBox::Icon qtIcon(platform::MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Critical:
+    case platform::MessageIcon::Critical:
       return QMessageBox::Critical;
-    case MessageIcon::Exclamation:
+    case platform::MessageIcon::Exclamation:
       return QMessageBox::Warning;
-    case MessageIcon::Information:
+    case platform::MessageIcon::Information:
       return QMessageBox::Information;
-    case MessageIcon::Question:
+    case platform::MessageIcon::Question:
       return QMessageBox::Question;
-    case MessageIcon::None:
+    case platform::MessageIcon::None:
       break;
   }
   return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
+QMessageBox::StandardButtons qtButtons(platform::MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::OkCancel:
+    case platform::MessageButtons::OkCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo:
+    case platform::MessageButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::Ok:
+    case platform::MessageButtons::Ok:
       break;
   }
   return QMessageBox::Ok;
 }
 
-MessageAnswer fromQt(int button) {
+platform::MessageAnswer fromQt(int button) {
   switch (button) {
     case QMessageBox::Cancel:
-      return MessageAnswer::Cancel;
+      return platform::MessageAnswer::Cancel;
     case QMessageBox::Yes:
-      return MessageAnswer::Yes;
+      return platform::MessageAnswer::Yes;
     case QMessageBox::No:
-      return MessageAnswer::No;
+      return platform::MessageAnswer::No;
     default:
-      return MessageAnswer::Ok;
+      return platform::MessageAnswer::Ok;
   }
 }
 
@@ -88,14 +88,14 @@ void holdRecordedBox(std::optional<int> holdMs) {
 
 }  // namespace
 
-MessageAnswer RecordedAnswerNamed(const std::string& name) {
-  if (name == "cancel") return MessageAnswer::Cancel;
-  if (name == "yes") return MessageAnswer::Yes;
-  if (name == "no") return MessageAnswer::No;
-  return MessageAnswer::Ok;
+platform::MessageAnswer RecordedAnswerNamed(const std::string& name) {
+  if (name == "cancel") return platform::MessageAnswer::Cancel;
+  if (name == "yes") return platform::MessageAnswer::Yes;
+  if (name == "no") return platform::MessageAnswer::No;
+  return platform::MessageAnswer::Ok;
 }
 
-std::string describeMessageBox(const MessageBoxRequest& request) {
+std::string describeMessageBox(const platform::MessageBoxRequest& request) {
   std::string text;
   for (std::size_t i = 0; i < request.text.size(); ++i) {
     const char c = request.text[i];
@@ -109,7 +109,7 @@ std::string describeMessageBox(const MessageBoxRequest& request) {
   return request.title + "\t" + iconName(request.icon) + "\t" + text;
 }
 
-MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
+platform::MessageAnswer QtMessageBoxes::show(const platform::MessageBoxRequest& request) {
   if (recording_) {
     std::ofstream out(recording_->logPath, std::ios::app | std::ios::binary);
     out << describeMessageBox(request) << '\n';
@@ -123,4 +123,4 @@ MessageAnswer QtMessageBoxes::show(const MessageBoxRequest& request) {
   return fromQt(box.exec());
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

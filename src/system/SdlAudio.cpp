@@ -8,7 +8,7 @@
 
 #include "base/NumericRules.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 constexpr int kMixerFrequency = 44100;
@@ -38,12 +38,12 @@ bool DeviceName(int number, const char*& name) {
 SdlAudio::~SdlAudio() { closeDevice(); }
 
 int SdlAudio::MixerVolume(std::int32_t volume) {
-  const std::int32_t bounded = std::clamp(volume, kSilentVolume, kFullVolume);
+  const std::int32_t bounded = std::clamp(volume, platform::kSilentVolume, platform::kFullVolume);
   return num::toInteger(MIX_MAX_VOLUME * AmplitudeOf(bounded));
 }
 
 SdlAudio::SideLevels SdlAudio::MixerPan(std::int32_t pan) {
-  const std::int32_t bounded = std::clamp(pan, kPanFarLeft, kPanFarRight);
+  const std::int32_t bounded = std::clamp(pan, platform::kPanFarLeft, platform::kPanFarRight);
   // The side away from the pan is attenuated; the other keeps its full level.
   const std::uint8_t attenuated = num::toByte(255.0 * AmplitudeOf(-std::abs(bounded)));
   if (bounded < 0) return {255, attenuated};
@@ -76,19 +76,19 @@ void SdlAudio::closeDevice() {
 
 // The sound server shares the output among programs by itself: there is nothing
 // to arrange with the simulator's window.
-void SdlAudio::setCooperativeLevel(WindowHandle, int) {}
+void SdlAudio::setCooperativeLevel(platform::WindowHandle, int) {}
 
-SoundBuffer SdlAudio::createBuffer(const std::string& wavePath, const SoundBufferDescription&) {
+platform::SoundBuffer SdlAudio::createBuffer(const std::string& wavePath, const platform::SoundBufferDescription&) {
   if (!open_) return 0;
   // The mixer converts every file to the device's format.
   Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
   if (chunk == nullptr) return 0;
-  const SoundBuffer id = ++lastBuffer_;
+  const platform::SoundBuffer id = ++lastBuffer_;
   buffers_[id].chunk = chunk;
   return id;
 }
 
-SdlAudio::Buffer* SdlAudio::find(SoundBuffer buffer) {
+SdlAudio::Buffer* SdlAudio::find(platform::SoundBuffer buffer) {
   const auto it = buffers_.find(buffer);
   return it == buffers_.end() ? nullptr : &it->second;
 }
@@ -100,7 +100,7 @@ void SdlAudio::applyLevels(const Buffer& buffer) const {
   Mix_SetPanning(buffer.channel, levels.left, levels.right);
 }
 
-void SdlAudio::playLooping(SoundBuffer id) {
+void SdlAudio::playLooping(platform::SoundBuffer id) {
   Buffer* buffer = find(id);
   if (buffer == nullptr || buffer->channel >= 0) return;  // playing on already
   int channel = Mix_PlayChannel(-1, buffer->chunk, -1);
@@ -114,25 +114,25 @@ void SdlAudio::playLooping(SoundBuffer id) {
   applyLevels(*buffer);
 }
 
-void SdlAudio::stop(SoundBuffer id) {
+void SdlAudio::stop(platform::SoundBuffer id) {
   Buffer* buffer = find(id);
   if (buffer == nullptr || buffer->channel < 0) return;
   Mix_HaltChannel(buffer->channel);
   buffer->channel = -1;  // the next play starts from the beginning
 }
 
-void SdlAudio::setVolume(SoundBuffer id, std::int32_t volume) {
+void SdlAudio::setVolume(platform::SoundBuffer id, std::int32_t volume) {
   Buffer* buffer = find(id);
   if (buffer == nullptr) return;
   buffer->volume = volume;
   applyLevels(*buffer);
 }
 
-void SdlAudio::setPan(SoundBuffer id, std::int32_t pan) {
+void SdlAudio::setPan(platform::SoundBuffer id, std::int32_t pan) {
   Buffer* buffer = find(id);
   if (buffer == nullptr) return;
   buffer->pan = pan;
   applyLevels(*buffer);
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

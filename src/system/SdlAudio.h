@@ -8,9 +8,9 @@
 
 struct Mix_Chunk;
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
-class SdlAudio final : public AudioService {
+class SdlAudio final : public platform::AudioService {
  public:
   SdlAudio() = default;
   ~SdlAudio() override;
@@ -19,12 +19,13 @@ class SdlAudio final : public AudioService {
 
   bool openDevice(int number) override;
   void closeDevice() override;
-  void setCooperativeLevel(WindowHandle window, int level) override;
-  SoundBuffer createBuffer(const std::string& wavePath, const SoundBufferDescription& description) override;
-  void playLooping(SoundBuffer buffer) override;
-  void stop(SoundBuffer buffer) override;
-  void setVolume(SoundBuffer buffer, std::int32_t volume) override;
-  void setPan(SoundBuffer buffer, std::int32_t pan) override;
+  void setCooperativeLevel(platform::WindowHandle window, int level) override;
+  platform::SoundBuffer createBuffer(const std::string& wavePath,
+                                     const platform::SoundBufferDescription& description) override;
+  void playLooping(platform::SoundBuffer buffer) override;
+  void stop(platform::SoundBuffer buffer) override;
+  void setVolume(platform::SoundBuffer buffer, std::int32_t volume) override;
+  void setPan(platform::SoundBuffer buffer, std::int32_t pan) override;
 
   // The mixer's scales: channel volume 0 to 128, side levels 0 to 255.
   static int MixerVolume(std::int32_t volume);
@@ -38,15 +39,15 @@ class SdlAudio final : public AudioService {
   struct Buffer {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;  // the mixer channel while playing
-    std::int32_t volume = kFullVolume;
+    std::int32_t volume = platform::kFullVolume;
     std::int32_t pan = 0;
   };
-  Buffer* find(SoundBuffer buffer);
+  Buffer* find(platform::SoundBuffer buffer);
   void applyLevels(const Buffer& buffer) const;
 
   bool open_ = false;
-  std::map<SoundBuffer, Buffer> buffers_;
-  SoundBuffer lastBuffer_ = 0;
+  std::map<platform::SoundBuffer, Buffer> buffers_;
+  platform::SoundBuffer lastBuffer_ = 0;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 constexpr auto kUpdateSpacing = std::chrono::milliseconds(1);
 constexpr std::uint32_t kHatStep = 4500;  // hundredths of a degree between the eight directions
 
-std::int32_t& stateAxis(JoystickState& state, StateAxis axis) {
+std::int32_t& stateAxis(platform::JoystickState& state, StateAxis axis) {
   switch (axis) {
     case StateAxis::X:
       return state.X;
@@ -66,7 +66,7 @@ std::uint32_t StateHatValue(std::uint8_t sdlHat) {
     case SDL_HAT_LEFTUP:
       return 7 * kHatStep;
     default:
-      return kHatCentred;
+      return platform::kHatCentred;
   }
 }
 
@@ -153,7 +153,7 @@ bool SdlGameControllers::countAttached(int& count, std::string& error) {
   return true;
 }
 
-ControllerHandle SdlGameControllers::open(int index, std::string& error) {
+platform::ControllerHandle SdlGameControllers::open(int index, std::string& error) {
   if (!start(error)) return 0;
   SDL_Joystick* joystick = SDL_JoystickOpen(index);
   if (joystick == nullptr) {
@@ -169,7 +169,7 @@ void SdlGameControllers::closeAll() {
   open_.clear();
 }
 
-bool SdlGameControllers::read(ControllerHandle controller, JoystickState& state) {
+bool SdlGameControllers::read(platform::ControllerHandle controller, platform::JoystickState& state) {
   const auto it = open_.find(controller);
   if (it == open_.end()) return false;
   SDL_Joystick* joystick = it->second;
@@ -177,8 +177,8 @@ bool SdlGameControllers::read(ControllerHandle controller, JoystickState& state)
   updateWhenDue();
   if (SDL_JoystickGetAttached(joystick) != SDL_TRUE) return false;
 
-  JoystickState fresh;
-  fresh.Hats.fill(kHatCentred);
+  platform::JoystickState fresh;
+  fresh.Hats.fill(platform::kHatCentred);
   const int axes = std::min<int>(SDL_JoystickNumAxes(joystick), static_cast<int>(std::size(kSdlAxisTargets)));
   for (int k = 0; k < axes; ++k) {
     stateAxis(fresh, kSdlAxisTargets[k]) = StateAxisValue(SDL_JoystickGetAxis(joystick, k));
@@ -188,10 +188,10 @@ bool SdlGameControllers::read(ControllerHandle controller, JoystickState& state)
     fresh.Hats[static_cast<std::size_t>(h)] = StateHatValue(SDL_JoystickGetHat(joystick, h));
   const int buttons = std::min<int>(SDL_JoystickNumButtons(joystick), static_cast<int>(fresh.Buttons.size()));
   for (int b = 0; b < buttons; ++b) {
-    fresh.Buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(joystick, b) != 0 ? kButtonPressed : 0;
+    fresh.Buttons[static_cast<std::size_t>(b)] = SDL_JoystickGetButton(joystick, b) != 0 ? platform::kButtonPressed : 0;
   }
   state = fresh;
   return true;
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -19,7 +19,7 @@
 
 struct _SDL_Joystick;
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 // Where SDL axis k goes in the state.
 enum class StateAxis { X, Y, Z, Rx, Ry, Rz, Slider0, Slider1 };
@@ -31,7 +31,7 @@ std::int32_t StateAxisValue(std::int16_t sdlValue);
 // SDL's hat bits as the state's hundredths of a degree (kHatCentred when centred).
 std::uint32_t StateHatValue(std::uint8_t sdlHat);
 
-class SdlGameControllers final : public GameControllers {
+class SdlGameControllers final : public platform::GameControllers {
  public:
   // scriptPath: the test seam's joystick script (VirtualJoystickScript.h), whose
   // virtual controllers SDL attaches and moves while the program reads them;
@@ -42,9 +42,9 @@ class SdlGameControllers final : public GameControllers {
   SdlGameControllers& operator=(const SdlGameControllers&) = delete;
 
   bool countAttached(int& count, std::string& error) override;
-  ControllerHandle open(int index, std::string& error) override;
+  platform::ControllerHandle open(int index, std::string& error) override;
   void closeAll() override;
-  bool read(ControllerHandle controller, JoystickState& state) override;
+  bool read(platform::ControllerHandle controller, platform::JoystickState& state) override;
 
  private:
   bool start(std::string& error);
@@ -53,8 +53,8 @@ class SdlGameControllers final : public GameControllers {
   void updateWhenDue();
 
   bool started_ = false;
-  std::map<ControllerHandle, _SDL_Joystick*> open_;
-  ControllerHandle lastHandle_ = 0;
+  std::map<platform::ControllerHandle, _SDL_Joystick*> open_;
+  platform::ControllerHandle lastHandle_ = 0;
   std::chrono::steady_clock::time_point lastUpdate_{};
 
   // The test seam's script, its player and its virtual controllers (empty
@@ -64,4 +64,4 @@ class SdlGameControllers final : public GameControllers {
   std::vector<_SDL_Joystick*> virtual_;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 void SystemClock::sleepMs(std::uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -15,4 +15,4 @@ std::uint32_t SystemClock::tickCount() {
   return static_cast<std::uint32_t>(ms);  // wraps like the system's 32-bit count
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

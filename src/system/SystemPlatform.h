@@ -18,7 +18,7 @@
 #include "system/XTestKeySender.h"
 #include "system/XdgShell.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 struct SystemPlatformOptions {
   std::optional<MessageBoxRecording> messageBoxRecording;  // boxes recorded, not shown
@@ -31,7 +31,7 @@ class SystemPlatform {
   SystemPlatform(const SystemPlatform&) = delete;
   SystemPlatform& operator=(const SystemPlatform&) = delete;
 
-  Platform services();
+  platform::Platform services();
 
  private:
   UnixIpcSystem ipc_;
@@ -47,4 +47,4 @@ class SystemPlatform {
   CurlHttpClient httpClient_{nameResolver_};
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

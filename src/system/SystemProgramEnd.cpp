@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 void SystemProgramEnd::endNow(int exitCode) {
   std::fflush(nullptr);
   std::_Exit(exitCode);
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/ProgramEnd.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
-// Ends the process at once: the registered clean-ups run, then no destructor or
-// further event does.
-class SystemProgramEnd final : public ProgramEnd {
+// Ends the process at once: buffered output is written out, then no destructor or
+// further event runs (what would outlive the process the fatal end lets go of
+// before it comes here).
+class SystemProgramEnd final : public platform::ProgramEnd {
  public:
   [[noreturn]] void endNow(int exitCode) override;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -16,11 +16,15 @@
 #include "platform/NameTable.h"
 #include "platform/RuntimeFolder.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
-NameTable messageTable() { return NameTable(MessageTablePath(), kFirstSharedNumber, kLastSharedNumber); }
-NameTable atomTable() { return NameTable(AtomTablePath(), kFirstSharedNumber, kLastSharedNumber); }
+platform::NameTable messageTable() {
+  return platform::NameTable(platform::MessageTablePath(), platform::kFirstSharedNumber, platform::kLastSharedNumber);
+}
+platform::NameTable atomTable() {
+  return platform::NameTable(platform::AtomTablePath(), platform::kFirstSharedNumber, platform::kLastSharedNumber);
+}
 
 std::int64_t nowMs() {
   timespec now{};
@@ -28,7 +32,7 @@ std::int64_t nowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-SendOutcome failed(int error) { return {false, 0, static_cast<std::uint32_t>(error)}; }
+platform::SendOutcome failed(int error) { return {false, 0, static_cast<std::uint32_t>(error)}; }
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -44,7 +48,8 @@ bool sameName(std::string_view a, std::string_view b) {
 int createSealedMemory(std::size_t size) {
   const int fd = memfd_create("veltrim-link", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0 || fcntl(fd, F_ADD_SEALS, kMappingSeals | F_SEAL_SEAL) != 0) {
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+      fcntl(fd, F_ADD_SEALS, platform::kMappingSeals | F_SEAL_SEAL) != 0) {
     close(fd);
     return -1;
   }
@@ -71,7 +76,7 @@ int ConnectWindowSocket(const std::string& path) {
     errno = error;
     return -1;
   }
-  if (!PeerIsThisUser(fd)) {
+  if (!platform::PeerIsThisUser(fd)) {
     close(fd);
     errno = EACCES;
     return -1;
@@ -82,15 +87,15 @@ int ConnectWindowSocket(const std::string& path) {
 UnixIpcSystem::~UnixIpcSystem() {
   for (Window& window : windows_) dropConnection(window);
   for (const View& view : views_) munmap(view.address, view.size);
-  for (MappingHandle handle = 1; handle <= mappings_.size(); ++handle) closeMapping(handle);
+  for (platform::MappingHandle handle = 1; handle <= mappings_.size(); ++handle) closeMapping(handle);
 }
 
-UnixIpcSystem::Window* UnixIpcSystem::windowOf(WindowHandle handle) {
+UnixIpcSystem::Window* UnixIpcSystem::windowOf(platform::WindowHandle handle) {
   if (handle == 0 || handle > windows_.size()) return nullptr;
   return &windows_[handle - 1];
 }
 
-UnixIpcSystem::Mapping* UnixIpcSystem::mappingOf(MappingHandle handle) {
+UnixIpcSystem::Mapping* UnixIpcSystem::mappingOf(platform::MappingHandle handle) {
   if (handle == 0 || handle > mappings_.size() || mappings_[handle - 1].fd < 0) return nullptr;
   return &mappings_[handle - 1];
 }
@@ -101,20 +106,20 @@ void UnixIpcSystem::dropConnection(Window& window) {
   window.handedOver.clear();  // a new connection gets the memory again
 }
 
-MappingHandle UnixIpcSystem::mappingToHandOver(const Window& window, std::uint64_t wParam) {
-  const auto atom = static_cast<Atom>(wParam & 0xFFFF);  // the link widens its atom with the sign
+platform::MappingHandle UnixIpcSystem::mappingToHandOver(const Window& window, std::uint64_t wParam) {
+  const auto atom = static_cast<platform::Atom>(wParam & 0xFFFF);  // the link widens its atom with the sign
   if (atom == 0) return 0;
-  const auto handedOver = [&window](MappingHandle handle) {
+  const auto handedOver = [&window](platform::MappingHandle handle) {
     return std::find(window.handedOver.begin(), window.handedOver.end(), handle) != window.handedOver.end();
   };
   bool anyLeft = false;
-  for (MappingHandle handle = 1; handle <= mappings_.size() && !anyLeft; ++handle) {
+  for (platform::MappingHandle handle = 1; handle <= mappings_.size() && !anyLeft; ++handle) {
     anyLeft = mappings_[handle - 1].fd >= 0 && mappings_[handle - 1].folder == window.folder && !handedOver(handle);
   }
   if (!anyLeft) return 0;  // the usual case: no look at the atom table
   const std::string name = globalAtomName(atom);
   if (name.empty()) return 0;
-  for (MappingHandle handle = 1; handle <= mappings_.size(); ++handle) {
+  for (platform::MappingHandle handle = 1; handle <= mappings_.size(); ++handle) {
     const Mapping& mapping = mappings_[handle - 1];
     if (mapping.fd >= 0 && !handedOver(handle) && mapping.folder == window.folder && sameName(mapping.name, name)) {
       return handle;
@@ -123,12 +128,12 @@ MappingHandle UnixIpcSystem::mappingToHandOver(const Window& window, std::uint64
   return 0;
 }
 
-WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
-  const std::string path = WindowSocketPath(className);
+platform::WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
+  const std::string path = platform::WindowSocketPath(className);
   if (path.empty()) return 0;
   std::size_t index = 0;
   while (index < windows_.size() && windows_[index].socketPath != path) ++index;
-  if (index == windows_.size()) windows_.push_back({RuntimeFolder(), path, -1, {}});
+  if (index == windows_.size()) windows_.push_back({platform::RuntimeFolder(), path, -1, {}});
   Window& window = windows_[index];
   dropConnection(window);
   window.fd = ConnectWindowSocket(path);
@@ -137,17 +142,21 @@ WindowHandle UnixIpcSystem::findWindow(std::string_view className) {
 
 std::uint32_t UnixIpcSystem::registerWindowMessage(std::string_view name) { return messageTable().intern(name, false); }
 
-Atom UnixIpcSystem::addGlobalAtom(std::string_view name) { return static_cast<Atom>(atomTable().intern(name, true)); }
+platform::Atom UnixIpcSystem::addGlobalAtom(std::string_view name) {
+  return static_cast<platform::Atom>(atomTable().intern(name, true));
+}
 
-void UnixIpcSystem::deleteGlobalAtom(Atom atom) {
+void UnixIpcSystem::deleteGlobalAtom(platform::Atom atom) {
   if (atom != 0) atomTable().release(atom);
 }
 
-std::string UnixIpcSystem::globalAtomName(Atom atom) { return atom == 0 ? std::string() : atomTable().nameOf(atom); }
+std::string UnixIpcSystem::globalAtomName(platform::Atom atom) {
+  return atom == 0 ? std::string() : atomTable().nameOf(atom);
+}
 
-MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
+platform::MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_t size) {
   if (name.empty() || name.find('\0') != std::string_view::npos || size == 0) return 0;
-  const std::string& folder = RuntimeFolder();
+  const std::string& folder = platform::RuntimeFolder();
   for (const Mapping& mapping : mappings_) {
     // Exclusive, as the name already exists.
     if (mapping.fd >= 0 && mapping.folder == folder && mapping.name == name) return 0;
@@ -158,7 +167,7 @@ MappingHandle UnixIpcSystem::createFileMapping(std::string_view name, std::size_
   return mappings_.size();
 }
 
-std::uint8_t* UnixIpcSystem::mapView(MappingHandle handle) {
+std::uint8_t* UnixIpcSystem::mapView(platform::MappingHandle handle) {
   const Mapping* mapping = mappingOf(handle);
   if (mapping == nullptr) return nullptr;
   void* address = mmap(nullptr, mapping->size, PROT_READ | PROT_WRITE, MAP_SHARED, mapping->fd, 0);
@@ -178,7 +187,7 @@ void UnixIpcSystem::unmapView(std::uint8_t* view) {
   }
 }
 
-void UnixIpcSystem::closeMapping(MappingHandle handle) {
+void UnixIpcSystem::closeMapping(platform::MappingHandle handle) {
   Mapping* mapping = mappingOf(handle);
   if (mapping == nullptr) return;
   // A view still mapped stays usable until unmapView, as on the system we mirror;
@@ -187,20 +196,21 @@ void UnixIpcSystem::closeMapping(MappingHandle handle) {
   mapping->fd = -1;
 }
 
-SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t message, std::uint64_t wParam,
-                                              std::int64_t lParam, std::uint32_t timeoutMs) {
+platform::SendOutcome UnixIpcSystem::sendMessageTimeout(platform::WindowHandle handle, std::uint32_t message,
+                                                        std::uint64_t wParam, std::int64_t lParam,
+                                                        std::uint32_t timeoutMs) {
   Window* window = windowOf(handle);
   if (window == nullptr) return failed(ENOENT);
   if (window->fd < 0) {
     window->fd = ConnectWindowSocket(window->socketPath);
     if (window->fd < 0) return failed(errno);
   }
-  const RequestFrame request{message, ++sequence_, wParam, lParam};
+  const platform::RequestFrame request{message, ++sequence_, wParam, lParam};
   const std::int64_t deadline = nowMs() + timeoutMs;
 
-  const MappingHandle handOver = mappingToHandOver(*window, wParam);
-  const long sent =
-      SendWithDescriptor(window->fd, &request, sizeof request, handOver != 0 ? mappings_[handOver - 1].fd : -1);
+  const platform::MappingHandle handOver = mappingToHandOver(*window, wParam);
+  const long sent = platform::SendWithDescriptor(window->fd, &request, sizeof request,
+                                                 handOver != 0 ? mappings_[handOver - 1].fd : -1);
   if (sent != static_cast<long>(sizeof request)) {
     // A short send leaves a torn frame behind: the connection cannot be used again.
     const int error = sent < 0 ? errno : EPROTO;
@@ -209,7 +219,7 @@ SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t
   }
   if (handOver != 0) window->handedOver.push_back(handOver);
 
-  ReplyFrame reply{};
+  platform::ReplyFrame reply{};
   std::size_t got = 0;
   while (got < sizeof reply) {
     const std::int64_t left = deadline - nowMs();
@@ -241,4 +251,4 @@ SendOutcome UnixIpcSystem::sendMessageTimeout(WindowHandle handle, std::uint32_t
   return {true, reply.value, 0};
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -19,26 +19,26 @@
 #include "platform/IpcSystem.h"
 #include "platform/IpcWire.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
-class UnixIpcSystem final : public IpcSystem {
+class UnixIpcSystem final : public platform::IpcSystem {
  public:
   UnixIpcSystem() = default;
   ~UnixIpcSystem() override;
   UnixIpcSystem(const UnixIpcSystem&) = delete;
   UnixIpcSystem& operator=(const UnixIpcSystem&) = delete;
 
-  WindowHandle findWindow(std::string_view className) override;
+  platform::WindowHandle findWindow(std::string_view className) override;
   std::uint32_t registerWindowMessage(std::string_view name) override;
-  Atom addGlobalAtom(std::string_view name) override;
-  void deleteGlobalAtom(Atom atom) override;
-  std::string globalAtomName(Atom atom) override;
-  MappingHandle createFileMapping(std::string_view name, std::size_t size) override;
-  std::uint8_t* mapView(MappingHandle mapping) override;
+  platform::Atom addGlobalAtom(std::string_view name) override;
+  void deleteGlobalAtom(platform::Atom atom) override;
+  std::string globalAtomName(platform::Atom atom) override;
+  platform::MappingHandle createFileMapping(std::string_view name, std::size_t size) override;
+  std::uint8_t* mapView(platform::MappingHandle mapping) override;
   void unmapView(std::uint8_t* view) override;
-  void closeMapping(MappingHandle mapping) override;
-  SendOutcome sendMessageTimeout(WindowHandle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
-                                 std::uint32_t timeoutMs) override;
+  void closeMapping(platform::MappingHandle mapping) override;
+  platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                                           std::int64_t lParam, std::uint32_t timeoutMs) override;
 
  private:
   // Windows and mappings of different runtime folders never meet, as on separate
@@ -46,8 +46,8 @@ class UnixIpcSystem final : public IpcSystem {
   struct Window {
     std::string folder;
     std::string socketPath;
-    int fd = -1;                            // the open connection, -1 between a broken one and the next send
-    std::vector<MappingHandle> handedOver;  // the mappings this connection already has
+    int fd = -1;                                      // the open connection, -1 between a broken one and the next send
+    std::vector<platform::MappingHandle> handedOver;  // the mappings this connection already has
   };
   struct Mapping {
     std::string folder;
@@ -60,11 +60,11 @@ class UnixIpcSystem final : public IpcSystem {
     std::size_t size;
   };
 
-  Window* windowOf(WindowHandle handle);
-  Mapping* mappingOf(MappingHandle handle);
+  Window* windowOf(platform::WindowHandle handle);
+  Mapping* mappingOf(platform::MappingHandle handle);
   void dropConnection(Window& window);
   // The mapping that a send with wParam hands to window, or 0.
-  MappingHandle mappingToHandOver(const Window& window, std::uint64_t wParam);
+  platform::MappingHandle mappingToHandOver(const Window& window, std::uint64_t wParam);
 
   std::vector<Window> windows_;    // handle = index + 1; entries are reused per class
   std::vector<Mapping> mappings_;  // handle = index + 1; a closed one keeps its slot
@@ -77,4 +77,4 @@ class UnixIpcSystem final : public IpcSystem {
 // (EACCES for a listener of another user).
 int ConnectWindowSocket(const std::string& path);
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -4,7 +4,7 @@
 #include <limits>
 #include <sstream>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 constexpr int kMostAxes = 8;
@@ -100,4 +100,4 @@ bool VirtualJoystickPlayer::due(const VirtualStep& step) {
   return true;
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

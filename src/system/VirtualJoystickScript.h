@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
 class VirtualJoystickScriptError : public std::runtime_error {
  public:
@@ -75,4 +75,4 @@ void VirtualJoystickPlayer::read(Apply&& apply) {
 // Throws VirtualJoystickScriptError naming the line that cannot be read.
 VirtualJoystickScript ParseVirtualJoystickScript(const std::string& text);
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

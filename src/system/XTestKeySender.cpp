@@ -12,7 +12,7 @@
 
 #include "platform/SendKeysText.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 struct DisplayCloser {
@@ -32,8 +32,8 @@ class EventPlan {
   explicit EventPlan(Display* display) : display_(display), shift_(XKeysymToKeycode(display, XK_Shift_L)) {}
 
   // False when a key of actions is not on this keyboard.
-  bool build(const std::vector<KeyAction>& actions) {
-    for (const KeyAction& action : actions) {
+  bool build(const std::vector<platform::KeyAction>& actions) {
+    for (const platform::KeyAction& action : actions) {
       if (!add(action)) return false;
     }
     return true;
@@ -56,8 +56,8 @@ class EventPlan {
   int shiftHeld_ = 0;
   std::vector<FakeEvent> events_;
 
-  bool add(const KeyAction& action) {
-    using Kind = KeyAction::Kind;
+  bool add(const platform::KeyAction& action) {
+    using Kind = platform::KeyAction::Kind;
     if (action.kind == Kind::Click) {
       tap(true, action.code);
       return true;
@@ -104,7 +104,7 @@ class EventPlan {
 XTestKeySender::XTestKeySender(std::string displayName) : displayName_(std::move(displayName)) {}
 
 bool XTestKeySender::sendKeys(const std::string& keystrokeText) {
-  const std::optional<std::vector<KeyAction>> actions = ParseSendKeys(keystrokeText);
+  const std::optional<std::vector<platform::KeyAction>> actions = platform::ParseSendKeys(keystrokeText);
   if (!actions) return false;
   DisplayPtr display(XOpenDisplay(displayName_.empty() ? nullptr : displayName_.c_str()));
   if (!display) return false;
@@ -119,4 +119,4 @@ bool XTestKeySender::sendKeys(const std::string& keystrokeText) {
   return true;
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -5,9 +5,9 @@
 
 #include "platform/KeySender.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 
-class XTestKeySender final : public KeySender {
+class XTestKeySender final : public platform::KeySender {
  public:
   // displayName empty: the display that $DISPLAY names.
   explicit XTestKeySender(std::string displayName = {});
@@ -17,4 +17,4 @@ class XTestKeySender final : public KeySender {
   std::string displayName_;
 };
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 constexpr auto kPollStep = std::chrono::milliseconds(20);
@@ -51,28 +51,28 @@ std::string readAll(std::FILE* file) {
 }
 
 int verdictOf(int status, std::FILE* errorText) {
-  if (!WIFEXITED(status)) return kShellOpenFailed;
+  if (!WIFEXITED(status)) return platform::kShellOpenFailed;
   switch (WEXITSTATUS(status)) {
     case 0:
-      return kShellLaunched;
+      return platform::kShellLaunched;
     case kOpenerSyntaxError:
     case kOpenerFileMissing:
-      return kShellFileNotFound;
+      return platform::kShellFileNotFound;
     case kOpenerToolMissing:
-      return kShellNoAssociation;
+      return platform::kShellNoAssociation;
     case kOpenerActionFailed:
-      return reportsNoHandler(readAll(errorText)) ? kShellNoAssociation : kShellOpenFailed;
+      return reportsNoHandler(readAll(errorText)) ? platform::kShellNoAssociation : platform::kShellOpenFailed;
     case kOpenerNoPermission:
-      return kShellAccessDenied;
+      return platform::kShellAccessDenied;
     default:
-      return kShellOpenFailed;
+      return platform::kShellOpenFailed;
   }
 }
 
 int spawnFailure(int error) {
-  if (error == ENOENT) return kShellNoAssociation;  // no opener installed at all
-  if (error == EACCES) return kShellAccessDenied;
-  return kShellOutOfResources;
+  if (error == ENOENT) return platform::kShellNoAssociation;  // no opener installed at all
+  if (error == EACCES) return platform::kShellAccessDenied;
+  return platform::kShellOutOfResources;
 }
 
 // A target that starts with "-" would be read as an option of the opener; the
@@ -143,11 +143,11 @@ int XdgShell::openDocument(const std::string& target) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child) return verdictOf(status, errorText.get());
-    if (done < 0 && errno != EINTR) return kShellLaunched;  // reaped elsewhere: nothing to judge
+    if (done < 0 && errno != EINTR) return platform::kShellLaunched;  // reaped elsewhere: nothing to judge
     std::this_thread::sleep_for(kPollStep);
   }
   stillRunning_.push_back(child);
-  return kShellLaunched;
+  return platform::kShellLaunched;
 }
 
 void XdgShell::reapFinishedOpeners() {
@@ -157,4 +157,4 @@ void XdgShell::reapFinishedOpeners() {
   });
 }
 
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

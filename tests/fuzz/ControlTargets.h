@@ -45,8 +45,8 @@ struct Targets {
   Effects effects;
   state::AircraftState aircraft;
   state::StartValues start;
-  platform::SystemPlatform system;
-  simlink::ModuleLink link{system.services().ipc, system.services().clock, effects,
+  system::SystemPlatform realServices;
+  simlink::ModuleLink link{realServices.services().ipc, realServices.services().clock, effects,
                            [](const std::string&) { throw FatalFailure{}; }};
   simlink::ControlsWriter controlsWriter{link, aircraft.EngineCount};
   simlink::EngineWriter engineWriter{link, aircraft.EngineCount};

@@ -184,7 +184,7 @@ TEST(SimStandIn, ModesShowTheirWindowsAndModule) {
   };
   for (const Case& c : cases) {
     SimStandIn sim(veltrimSim().withMode(c.mode));
-    platform::UnixIpcSystem ipc;
+    system::UnixIpcSystem ipc;
     for (const char* name : c.present) EXPECT_NE(ipc.findWindow(name), 0u) << c.mode << " " << name;
     for (const char* name : c.absent) EXPECT_EQ(ipc.findWindow(name), 0u) << c.mode << " " << name;
     EXPECT_EQ(sim.get(0x6FFF, 1), c.xplaneByte) << c.mode;
@@ -262,7 +262,7 @@ TEST(SimStandIn, StopsOnSigtermAndRemovesItsSockets) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const std::string& path : sockets) EXPECT_FALSE(exists(path)) << path;
-  platform::UnixIpcSystem ipc;
+  system::UnixIpcSystem ipc;
   EXPECT_EQ(ipc.findWindow("UIPCMAIN"), 0u);
 }
 
@@ -324,11 +324,11 @@ std::optional<std::uint32_t> sendOwnFrame(int socketFd, std::uint32_t message, p
 // stand-in with SIGBUS at the shrink; such memory is refused, sealed memory served.
 TEST(SimStandIn, ServesOnlyMemoryThatCannotShrinkUnderIt) {
   SimStandIn sim(veltrimSim());
-  platform::UnixIpcSystem ipc;
+  system::UnixIpcSystem ipc;
   const std::uint32_t message = ipc.registerWindowMessage("FSASMLIB:IPC");
   const char* name = "FSASMLIB:IPC:7777:1";
   const platform::Atom atom = ipc.addGlobalAtom(name);
-  const int socketFd = platform::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
+  const int socketFd = system::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
   ASSERT_GE(socketFd, 0);
   const BlockBuilder block = BlockBuilder().read(0x3304, 4).end();
 
@@ -390,7 +390,7 @@ TEST(SimStandIn, ShedsConnectionsItHasNoDescriptorsForAndGoesOn) {
   ASSERT_EQ(prlimit(sim.pid(), RLIMIT_NOFILE, &few, nullptr), 0);
   std::vector<int> clients;
   for (int i = 0; i < 60; ++i) {
-    const int fd = platform::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
+    const int fd = system::ConnectWindowSocket(platform::WindowSocketPath("UIPCMAIN"));
     if (fd >= 0) clients.push_back(fd);
   }
   ASSERT_EQ(clients.size(), 60u);

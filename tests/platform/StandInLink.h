@@ -69,7 +69,7 @@ class StandInLink {
     return {view + position, view + position + size};
   }
 
-  platform::UnixIpcSystem ipc;
+  system::UnixIpcSystem ipc;
   platform::WindowHandle window = 0;
   std::uint32_t message = 0;
   platform::MappingHandle mapping = 0;

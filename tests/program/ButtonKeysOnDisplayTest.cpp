@@ -32,7 +32,7 @@ class ButtonTable {
   test::StatusRecorder status;
 
  private:
-  platform::XTestKeySender keys_;
+  system::XTestKeySender keys_;
   test::TestPlatform platform_;
   app::ProgramObjects objects_{platform_.real(), status, [](const std::string&) {}};
   controls::ControlFunctions functions_{controls::ControlContext{

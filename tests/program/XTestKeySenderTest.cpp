@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "system/XTestKeySender.h"
 #include "program/FocusedWindow.h"
+#include "system/XTestKeySender.h"
 
 namespace veltrim {
 namespace {
 
-using platform::XTestKeySender;
+using system::XTestKeySender;
 using test::SeenEvent;
 
 using XTestKeySenderTest = test::FocusedWindowTest;

@@ -49,7 +49,7 @@ class RunningRelay {
   explicit RunningRelay(FakeWindows& windows, bool start = true)
       : client_(windows),
         report_(std::fopen(reportPath_.c_str(), "w")),
-        relay_(windows, client_, server_, platform::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC"), report_) {
+        relay_(windows, client_, server_, system::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC"), report_) {
     EXPECT_EQ(client_.open(), simlink::IPC_OK);
     server_.setHandler([this](const platform::IpcServer::Request& request) { return relay_.onRequest(request); });
     relay_.mirrorWindows();
@@ -261,7 +261,7 @@ class BareClient {
   }
 
  private:
-  platform::UnixIpcSystem ipc_;
+  system::UnixIpcSystem ipc_;
   std::uint32_t message_ = 0;
   platform::Atom atom_ = 0;
   std::uint8_t* view_ = nullptr;

@@ -70,8 +70,8 @@ LoopbackNameServer::~LoopbackNameServer() {
   for (const int fd : {socket_, stopPipe_[0], stopPipe_[1]}) close(fd);
 }
 
-platform::NameResolverFiles LoopbackNameServer::files(const TempFolder& folder, const std::string& hostsText) const {
-  platform::NameResolverFiles files{folder.file("hosts"), folder.file("resolv.conf"), port_};
+system::NameResolverFiles LoopbackNameServer::files(const TempFolder& folder, const std::string& hostsText) const {
+  system::NameResolverFiles files{folder.file("hosts"), folder.file("resolv.conf"), port_};
   TempFolder::write(files.hostsFile, hostsText);
   TempFolder::write(files.resolvConf, "nameserver 127.0.0.1\n");
   return files;

@@ -4,15 +4,15 @@
 // ask for, with one A record of `address`, and stays silent to every later one.
 //
 //   test::LoopbackNameServer dns(1, htonl(0xC0000207));
-//   platform::AresNameResolver resolver(dns.files(folder));
+//   system::AresNameResolver resolver(dns.files(folder));
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
 
-#include "system/AresNameResolver.h"
 #include "support/TempFolder.h"
+#include "system/AresNameResolver.h"
 
 namespace veltrim::test {
 
@@ -27,7 +27,7 @@ class LoopbackNameServer {
   std::size_t queries() const { return queries_; }
   // Resolver files that name this server alone (resolv.conf) and list hostsText
   // (the hosts file), written into folder.
-  platform::NameResolverFiles files(const TempFolder& folder, const std::string& hostsText = "") const;
+  system::NameResolverFiles files(const TempFolder& folder, const std::string& hostsText = "") const;
 
  private:
   void serve();

@@ -49,7 +49,7 @@ class TestPlatform {
   platform::NameResolver* nameResolver = nullptr;
 
  private:
-  platform::SystemPlatform real_;
+  system::SystemPlatform real_;
 };
 
 }  // namespace veltrim::test

@@ -75,8 +75,8 @@ TEST_F(TrackingRequestTest, ANameServerFallenSilentFailsTheRequestWithinTheResol
   test::TrackStandIn track(kLatitudeCommand);
   test::TempFolder folder;
   test::LoopbackNameServer dns(1, htonl(INADDR_LOOPBACK));
-  platform::AresNameResolver resolver(dns.files(folder));
-  platform::CurlHttpClient overResolver(resolver);
+  system::AresNameResolver resolver(dns.files(folder));
+  system::CurlHttpClient overResolver(resolver);
   http = &overResolver;
   const std::string url = "http://tracker.test:" + std::to_string(track.port()) + "/public/flightdata";
   EXPECT_TRUE(Send(url, "?plane=x")) << sim.status.last(2);
@@ -107,7 +107,7 @@ TEST_F(TrackingRequestTest, NoReplyShowsTheFailureAndAppliesNothing) {
 }
 
 TEST_F(TrackingRequestTest, AnOverlongReplyCountsAsNoReply) {
-  test::TrackStandIn track("[" + std::string(platform::CurlHttpClient::kMaxReplyBytes, ' ') + "]");
+  test::TrackStandIn track("[" + std::string(system::CurlHttpClient::kMaxReplyBytes, ' ') + "]");
   EXPECT_FALSE(Send(track.url(), "?plane=x"));
   EXPECT_EQ(sim.status.last(2), "SendTrackingRequest the reply is too long");
 }

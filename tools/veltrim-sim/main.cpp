@@ -14,8 +14,8 @@
 #include "SimOptions.h"
 #include "SimStartup.h"
 #include "SocketTransport.h"
-#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
+#include "system/UnixIpcSystem.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ int serve(const sim::SimOptions& options) {
     return 2;
   }
 
-  platform::UnixIpcSystem system;
-  const std::uint32_t ipcMessage = system.registerWindowMessage("FSASMLIB:IPC");
+  system::UnixIpcSystem ipc;
+  const std::uint32_t ipcMessage = ipc.registerWindowMessage("FSASMLIB:IPC");
   if (ipcMessage == 0) {
     std::fprintf(stderr, "veltrim-sim: cannot register the IPC message\n");
     return 2;

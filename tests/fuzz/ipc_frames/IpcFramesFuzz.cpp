@@ -15,8 +15,8 @@
 #include "SimModule.h"
 #include "SocketTransport.h"
 #include "platform/IpcWire.h"
-#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
+#include "system/UnixIpcSystem.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Ends {
     server.setHandler(
         [this](const platform::IpcServer::Request& request) { return transport.answer(module, request); });
   }
-  platform::UnixIpcSystem client;
+  system::UnixIpcSystem client;
   platform::Atom atom = 0;
   platform::MappingHandle mapping = 0;
   int replies = -1;
@@ -56,7 +56,7 @@ int clientMemory(bool sealed) {
 void moduleReads(Ends& ends, FuzzedDataProvider& input) {
   const int memoryKind = input.ConsumeIntegralInRange(0, 2);  // none, unsealed, sealed
   const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(kMaxBytes);
-  const int socketFd = platform::ConnectWindowSocket(platform::WindowSocketPath("REQUESTS"));
+  const int socketFd = system::ConnectWindowSocket(platform::WindowSocketPath("REQUESTS"));
   if (socketFd < 0) std::abort();
   const int memoryFd = memoryKind == 0 ? -1 : clientMemory(memoryKind == 2);
   platform::SendWithDescriptor(socketFd, bytes.data(), bytes.size(), memoryFd, MSG_DONTWAIT);

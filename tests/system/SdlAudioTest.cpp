@@ -10,7 +10,7 @@
 namespace veltrim {
 namespace {
 
-using platform::SdlAudio;
+using system::SdlAudio;
 
 TEST(SdlAudio, LevelsOnTheMixersScales) {
   EXPECT_EQ(SdlAudio::MixerVolume(0), 128);

@@ -22,9 +22,9 @@
 namespace veltrim {
 namespace {
 
-using platform::EchoReplyMatch;
-using platform::IcmpSocketKinds;
-using platform::LinuxIcmpProbe;
+using system::EchoReplyMatch;
+using system::IcmpSocketKinds;
+using system::LinuxIcmpProbe;
 
 const std::uint32_t kLoopback = htonl(INADDR_LOOPBACK);
 // Generous for a loaded machine: the probe's own 25 ms are the cycle's business.
@@ -157,7 +157,7 @@ TEST(EchoReplyReadingTest, OnlyTheAnswerToOurRequestCounts) {
       {"not IPv4", std::vector<std::uint8_t>(28, 0x60), true, EchoReplyMatch::NotOurs, 0},
   };
   for (const auto& c : cases) {
-    const auto reading = platform::ReadEchoReply(c.packet, c.withIpHeader, kId, kSequence, kLoopback);
+    const auto reading = system::ReadEchoReply(c.packet, c.withIpHeader, kId, kSequence, kLoopback);
     EXPECT_EQ(reading.match, c.match) << c.what;
     if (c.match != EchoReplyMatch::NotOurs) {
       EXPECT_EQ(reading.status, c.status) << c.what;
@@ -168,10 +168,10 @@ TEST(EchoReplyReadingTest, OnlyTheAnswerToOurRequestCounts) {
 TEST(EchoReplyReadingTest, ChecksumOfAnEchoRequest) {
   // The request "Test Up" with id 1, sequence 1: its checksum makes the sum all ones.
   std::vector<std::uint8_t> request = {8, 0, 0, 0, 0, 1, 0, 1, 'T', 'e', 's', 't', ' ', 'U', 'p'};
-  const std::uint16_t checksum = platform::IcmpChecksum(request);
+  const std::uint16_t checksum = system::IcmpChecksum(request);
   request[2] = static_cast<std::uint8_t>(checksum >> 8);
   request[3] = static_cast<std::uint8_t>(checksum);
-  EXPECT_EQ(platform::IcmpChecksum(request), 0);
+  EXPECT_EQ(system::IcmpChecksum(request), 0);
 }
 
 }  // namespace

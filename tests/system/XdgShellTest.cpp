@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "system/XdgShell.h"
 #include "support/TempFolder.h"
+#include "system/XdgShell.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 // Puts a stand-in "xdg-open" (a shell script body) first on PATH for one test.
@@ -43,7 +43,7 @@ TEST_F(XdgShellTest, TheTargetIsOneArgumentNeverACommand) {
   opener("printf '%s|%s' \"$#\" \"$1\" > '" + record() + "'");
   XdgShell shell;
   const std::string target = "http://example.invalid/a b;touch " + work_.file("pwned") + "&x=$(id)";
-  EXPECT_EQ(shell.openDocument(target), kShellLaunched);
+  EXPECT_EQ(shell.openDocument(target), platform::kShellLaunched);
   EXPECT_EQ(test::TempFolder::read(record()), "1|" + target);
   EXPECT_FALSE(std::filesystem::exists(work_.file("pwned")));
 }
@@ -51,7 +51,7 @@ TEST_F(XdgShellTest, TheTargetIsOneArgumentNeverACommand) {
 TEST_F(XdgShellTest, ATargetLookingLikeAnOptionIsPassedAsAPath) {
   opener("printf '%s' \"$1\" > '" + record() + "'");
   XdgShell shell;
-  EXPECT_EQ(shell.openDocument("--version"), kShellLaunched);
+  EXPECT_EQ(shell.openDocument("--version"), platform::kShellLaunched);
   EXPECT_EQ(test::TempFolder::read(record()), "./--version");
 }
 
@@ -60,39 +60,39 @@ TEST_F(XdgShellTest, OpenerVerdictsBecomeShellNumbers) {
     const char* body;
     int result;
   } cases[] = {
-      {"exit 0", kShellLaunched},
-      {"exit 2", kShellFileNotFound},
-      {"exit 1", kShellFileNotFound},
-      {"exit 3", kShellNoAssociation},
+      {"exit 0", platform::kShellLaunched},
+      {"exit 2", platform::kShellFileNotFound},
+      {"exit 1", platform::kShellFileNotFound},
+      {"exit 3", platform::kShellNoAssociation},
       {"echo 'gio: file:///x.qqq: No application is registered as handling this file' >&2; exit 4",
-       kShellNoAssociation},
-      {"echo 'gio: launch failed' >&2; exit 4", kShellOpenFailed},
-      {"exit 5", kShellAccessDenied},
-      {"kill -9 $$", kShellOpenFailed},
+       platform::kShellNoAssociation},
+      {"echo 'gio: launch failed' >&2; exit 4", platform::kShellOpenFailed},
+      {"exit 5", platform::kShellAccessDenied},
+      {"kill -9 $$", platform::kShellOpenFailed},
   };
   for (const auto& c : cases) {
     opener(c.body);
     XdgShell shell;
     const int result = shell.openDocument("/tmp/manual.htm");
     EXPECT_EQ(result, c.result) << c.body;
-    EXPECT_TRUE(result > kShellNoAssociation || c.result <= kShellNoAssociation);
+    EXPECT_TRUE(result > platform::kShellNoAssociation || c.result <= platform::kShellNoAssociation);
   }
 }
 
 TEST_F(XdgShellTest, NoOpenerInstalledMeansNoAssociation) {
   noOpenerAtAll();
   XdgShell shell;
-  EXPECT_EQ(shell.openDocument("/tmp/manual.htm"), kShellNoAssociation);
+  EXPECT_EQ(shell.openDocument("/tmp/manual.htm"), platform::kShellNoAssociation);
 }
 
 TEST_F(XdgShellTest, AnOpenerStillRunningHasLaunchedItsProgram) {
   opener("echo $$ > '" + record() + "'; exec sleep 30");
   XdgShell shell(std::chrono::milliseconds(300));
-  EXPECT_EQ(shell.openDocument("/tmp/manual.htm"), kShellLaunched);
+  EXPECT_EQ(shell.openDocument("/tmp/manual.htm"), platform::kShellLaunched);
   const std::string pid = test::TempFolder::read(record());
   ASSERT_FALSE(pid.empty());
   kill(std::stoi(pid), SIGKILL);
 }
 
 }  // namespace
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -10,7 +10,7 @@
 #include "system/SdlGameControllers.h"
 #include "system/VirtualJoystickScript.h"
 
-namespace veltrim::platform {
+namespace veltrim::system {
 namespace {
 
 std::size_t threadCount() {
@@ -53,13 +53,13 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
   std::string error;
   ASSERT_TRUE(controllers.countAttached(count, error)) << error;
   EXPECT_EQ(count, 2);
-  const ControllerHandle stick = controllers.open(0, error);
-  const ControllerHandle second = controllers.open(1, error);
+  const platform::ControllerHandle stick = controllers.open(0, error);
+  const platform::ControllerHandle second = controllers.open(1, error);
   ASSERT_NE(stick, 0u) << error;
   ASSERT_NE(second, 0u) << error;
   EXPECT_EQ(threadCount(), threadsBefore);  // the program starts no threads, nor does SDL for it
 
-  JoystickState state;
+  platform::JoystickState state;
   ASSERT_TRUE(controllers.read(stick, state));
   EXPECT_EQ(state.X, 0);
   EXPECT_EQ(state.Y, 65535);
@@ -68,10 +68,10 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
   EXPECT_EQ(state.Z, 32868);
   EXPECT_EQ(state.Rx, 32668);
   EXPECT_EQ(state.Ry, 0);  // lacking: 0
-  EXPECT_EQ(state.Buttons[11], kButtonPressed);
+  EXPECT_EQ(state.Buttons[11], platform::kButtonPressed);
   EXPECT_EQ(state.Buttons[0], 0);
   EXPECT_EQ(state.Hats[0], 4500u);
-  EXPECT_EQ(state.Hats[1], kHatCentred);
+  EXPECT_EQ(state.Hats[1], platform::kHatCentred);
 
   ASSERT_TRUE(controllers.read(stick, state));  // the second read plays the moves after the wait
   EXPECT_EQ(state.Buttons[11], 0);
@@ -82,7 +82,7 @@ TEST_F(SdlGameControllersTest, ReadsAxesButtonsAndHatsIntoTheState) {
   EXPECT_EQ(state.Buttons[0], 0);
   test::TempFolder::write(folder.file("go"), "");
   ASSERT_TRUE(controllers.read(stick, state));
-  EXPECT_EQ(state.Buttons[0], kButtonPressed);
+  EXPECT_EQ(state.Buttons[0], platform::kButtonPressed);
 
   controllers.closeAll();
   EXPECT_FALSE(controllers.read(stick, state));
@@ -123,4 +123,4 @@ TEST(VirtualJoystickScriptTest, LinesThatCannotBeReadAreNamed) {
 }
 
 }  // namespace
-}  // namespace veltrim::platform
+}  // namespace veltrim::system

@@ -22,14 +22,14 @@
 
 #include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
-#include "system/UnixIpcSystem.h"
 #include "platform/module/IpcServer.h"
 #include "support/ScopedRuntimeFolder.h"
+#include "system/UnixIpcSystem.h"
 
 namespace veltrim {
 namespace {
 
-using platform::UnixIpcSystem;
+using system::UnixIpcSystem;
 
 // Runs body in a child process and gives back its exit code (bounded wait).
 template <typename Body>

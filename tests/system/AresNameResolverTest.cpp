@@ -4,14 +4,14 @@
 
 #include <chrono>
 
-#include "system/AresNameResolver.h"
 #include "support/LoopbackNameServer.h"
 #include "support/TempFolder.h"
+#include "system/AresNameResolver.h"
 
 namespace veltrim {
 namespace {
 
-using platform::AresNameResolver;
+using system::AresNameResolver;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kBoundMs = 1000;
