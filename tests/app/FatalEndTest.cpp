@@ -8,8 +8,8 @@
 #include "simlink/FakeModule.h"
 #include "support/QtApp.h"
 #include "support/ServiceDoubles.h"
-#include "support/TestPlatform.h"
 #include "support/TempFolder.h"
+#include "support/TestPlatform.h"
 
 namespace veltrim {
 namespace {

@@ -85,7 +85,7 @@ class FrameFixture : public ::testing::Test {
   ScriptedGameControllers controllers;
   EndRecorder ends;
   MessageRecorder boxes;
-  ShellRecorder shell;  // the documents and pages the program opens
+  ShellRecorder shell;                   // the documents and pages the program opens
   std::unique_ptr<app::FatalEnd> fatal;  // the program's one fatal end, over the doubles
   std::unique_ptr<app::Application> program;
   windows::MainWindow* form = nullptr;
