@@ -322,12 +322,11 @@ void ModuleLink::ReportFatalFailure(const std::string& statusText) {
 
 void ModuleLink::FailExchange(const std::string& statusText) { ReportFatalFailure(statusText); }
 
-bool ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
+void ModuleLink::ReportQueueFailure(const char* what, std::int32_t result) {
   const bool reading = std::strcmp(what, "Reading") == 0;
   messageBoxes_.show({std::string(what) + ": " + ResultText(result),
                       moduleName_ + (reading ? " Reading error" : " Writing error"), platform::MessageIcon::Critical,
                       platform::MessageButtons::Ok});
-  return false;
 }
 
 void ModuleLink::ReadOffsetBytes(std::int32_t offset, std::int32_t size) {

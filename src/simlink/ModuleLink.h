@@ -131,7 +131,7 @@ class ModuleLink {
                         std::int32_t width, const char* processErrorSeparator);
   std::string SimulatorName(std::int32_t number) const;
   [[noreturn]] void FailExchange(const std::string& statusText);
-  bool ReportQueueFailure(const char* what, std::int32_t result);
+  void ReportQueueFailure(const char* what, std::int32_t result);
 
   platform::WindowHandle m_hWnd = 0;
   std::uint32_t m_msg = 0;
