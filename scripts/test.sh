@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Veltrim and runs every test: once as built for
-# users, once in a Release build (optimised further, as a packager may build it),
-# once more with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
-# target for a bounded time (scripts/fuzz.sh).
+# Installs what is needed, checks the sources' layout, builds Veltrim and runs
+# every test: once as built for users, once in a Release build (optimised
+# further, as a packager may build it), once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every fuzz target for a bounded time
+# (scripts/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -10,6 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 bash "$root/scripts/install-deps.sh"
 
 export QT_QPA_PLATFORM=offscreen
+
+echo "== layout =="
+bash "$root/scripts/check-format.sh"
 
 echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "support/VeltrimProcess.h"
 #include "support/SimStandIn.h"
+#include "support/VeltrimProcess.h"
 #include "support/VirtualDisplay.h"
 
 namespace veltrim::test {

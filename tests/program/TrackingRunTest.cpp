@@ -5,10 +5,10 @@
 
 #include <thread>
 
-#include "support/VeltrimProcess.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TrackStandIn.h"
+#include "support/VeltrimProcess.h"
 
 namespace veltrim::test {
 namespace {
