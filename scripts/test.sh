@@ -21,8 +21,11 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== build and test in Release =="
 # Optimisation can bring out undefined behaviour the other builds hide. The
-# benchmarks are left to the first build.
-bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVELTRIM_BENCHMARKS=OFF
+# benchmarks are left to the first build, and so are the Windows programs and
+# their tests under Wine: they are built by mingw-w64 and run by Wine the same
+# way whatever this build's type, so a second run of them adds nothing.
+bash "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVELTRIM_BENCHMARKS=OFF \
+  -DVELTRIM_WINE=OFF -DVELTRIM_WINDOWS_PROGRAMS=OFF
 ctest --test-dir "$root/build-release" --output-on-failure -j "$jobs"
 
 echo "== build and test with sanitizers =="
