@@ -51,12 +51,7 @@ Application::Application(const platform::Platform& services, FatalEnd& fatal, co
       services_(services),
       window_({services_.shell, services_.messageBoxes}, logSwitch_, stateDumpPath),
       stickDialogs_(window_, {services_.messageBoxes, fatal.Handler()}),
-      objects_(
-          services_, window_,
-          [this](const std::string& statusText) {
-            fatal_.End({std::nullopt, statusText});
-          },
-          window_, logSwitch_, fatal.Handler()),
+      objects_(services_, window_, fatal.Handler(), window_, logSwitch_),
       joystickSwitch_(objects_.sticks, window_) {
   // The link's entry in the per-user atom table would outlive the process.
   fatal_.Attach(window_, [this] { objects_.link.CloseSimulator(); });
@@ -153,7 +148,7 @@ void Application::StartSimulatorLink() {
 
   // The link is open and nothing is queued, so the byte always queues; a failed
   // exchange ends the program inside the link.
-  simlink::LeftToTheLink(link.WriteOffsetByte(kOffsetStartupFlag, 1, 1));
+  link.MustSucceed(link.WriteOffsetByte(kOffsetStartupFlag, 1, 1));
   link.ReadOffsetBytes(kOffsetEngineCount, 1);
   aircraft.EngineCount = link.SharedReadBuffer[1];
 

@@ -3,31 +3,13 @@
 #include "base/ProgramFolder.h"
 
 namespace veltrim::app {
-namespace {
-
-platform::FatalHandler endAsLinkFailure(platform::MessageBoxService& messageBoxes,
-                                        simlink::FatalFailureHandler onFatalLinkFailure) {
-  return [&messageBoxes, onFatalLinkFailure](const platform::FatalFailure& failure) {
-    if (failure.message) messageBoxes.show(*failure.message);
-    onFatalLinkFailure(failure.statusText);
-  };
-}
-
-}  // namespace
 
 ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
-                               simlink::FatalFailureHandler onFatalLinkFailure,
-                               tracking::TrackingWindow& trackingWindow, const base::LogSwitch& logSwitch)
-    : ProgramObjects(platformServices, statusSink, onFatalLinkFailure, trackingWindow, logSwitch,
-                     endAsLinkFailure(platformServices.messageBoxes, onFatalLinkFailure)) {}
-
-ProgramObjects::ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
-                               simlink::FatalFailureHandler onFatalLinkFailure,
-                               tracking::TrackingWindow& trackingWindow, const base::LogSwitch& logSwitch,
-                               platform::FatalHandler onFatalFailure)
+                               platform::FatalHandler onFatalFailure, tracking::TrackingWindow& trackingWindow,
+                               const base::LogSwitch& logSwitch)
     : services(platformServices),
       status(statusSink),
-      link(services.ipc, services.clock, services.messageBoxes, std::move(onFatalLinkFailure)),
+      link(services.ipc, services.clock, services.messageBoxes, onFatalFailure),
       controlsWriter(link, aircraft.EngineCount),
       engineWriter(link, aircraft.EngineCount),
       optionsWriter(link),

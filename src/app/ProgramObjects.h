@@ -43,25 +43,20 @@ struct ProgramObjects {
   const base::LogSwitch noLogging_;    // off for good
 
  public:
-  // status: where the parts report (the main window); onFatalLinkFailure: what
-  // ends the program when the link cannot go on; trackingWindow: the menu checks
+  // status: where the parts report (the main window); onFatalFailure: what ends
+  // the program after a failure it cannot go on from (the link's, a stick file or
+  // an assignment list gone), its box included; trackingWindow: the menu checks
   // and the timer of the tracking cycle (the main window); logSwitch: the
-  // "Enable Logging" switch; onFatalFailure: what ends the program after the
-  // other fatal failures (a stick file or an assignment list gone).
+  // "Enable Logging" switch.
   // platformServices: what the parts run on, each given the services it uses.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
-                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
-                 const base::LogSwitch& logSwitch, platform::FatalHandler onFatalFailure);
-  // Without a handler of their own, the other fatal failures show their box and
-  // then end as a link failure does.
-  ProgramObjects(const platform::Platform& platformServices, base::StatusSink& status,
-                 simlink::FatalFailureHandler onFatalLinkFailure, tracking::TrackingWindow& trackingWindow,
+                 platform::FatalHandler onFatalFailure, tracking::TrackingWindow& trackingWindow,
                  const base::LogSwitch& logSwitch);
   // Without a window (tests of the other parts): the tracking cycle's ticks do
   // nothing, as with tracking unchecked, and nothing is logged by switch.
   ProgramObjects(const platform::Platform& platformServices, base::StatusSink& statusSink,
-                 simlink::FatalFailureHandler onFatalLinkFailure)
-      : ProgramObjects(platformServices, statusSink, std::move(onFatalLinkFailure), noTrackingWindow_, noLogging_) {}
+                 platform::FatalHandler onFatalFailure)
+      : ProgramObjects(platformServices, statusSink, std::move(onFatalFailure), noTrackingWindow_, noLogging_) {}
 
   // The control functions' view of the objects.
   controls::ControlContext ControlContext();

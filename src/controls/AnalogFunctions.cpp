@@ -9,8 +9,6 @@
 namespace veltrim::controls {
 namespace {
 
-constexpr Element kTransponder = RadioValue(5);
-
 // A control surface takes a negative deflection as its unsigned word.
 float SurfaceWord(float value) { return value < 0 ? num::toSingle(value + 65536.0) : value; }
 
@@ -28,13 +26,13 @@ void BothBrakes(ControlContext& context, float value) {
 // -1 leaves the flaps where they are.
 void Flaps(ControlContext& context, float value) {
   if (value == -1.0f) return;
-  SetThenStore(Set(&ControlsWriter::FlapPosition), StateValue(1))(context, value);
+  SetThenStore(Set(&ControlsWriter::FlapPosition), kFlapLever)(context, value);
 }
 
 // Only a positive value is a NAV1 frequency.
 void Nav1Frequency(ControlContext& context, float value) {
   if (value <= 0) return;
-  StoreThenSet(RadioValue(2), ValueReplaced, Set(&RadioWriter::Nav1Freq))(context, value);
+  StoreThenSet(kNav1, ValueReplaced, Set(&RadioWriter::Nav1Freq))(context, value);
 }
 
 // ---- ADF1 digits ----------------------------------------------------------------
@@ -84,11 +82,11 @@ const FunctionTable& AnalogTable() {
       NoVisibleEffect(0),
       CodeRows(1, 4, Adf1Digit),
       Row(5, Set(&OptionsWriter::AltSet)),
-      Row(6, 7, SetThenStore(Set(&AutopilotWriter::apAltitude), AutopilotValue(14))),
-      Row(8, SetThenStore(Set(&AutopilotWriter::apHeading), AutopilotValue(15))),
-      Row(9, SetThenStore(Set(&AutopilotWriter::ApMachNumber), AutopilotValue(16))),
-      Row(10, SetThenStore(Set(&AutopilotWriter::apAirSpeed), AutopilotValue(17))),
-      Row(11, 12, SetThenStore(Set(&AutopilotWriter::apVertSpeed), AutopilotValue(18))),
+      Row(6, 7, SetThenStore(Set(&AutopilotWriter::apAltitude), kAltitudeTarget)),
+      Row(8, SetThenStore(Set(&AutopilotWriter::apHeading), kHeadingTarget)),
+      Row(9, SetThenStore(Set(&AutopilotWriter::ApMachNumber), kMachTarget)),
+      Row(10, SetThenStore(Set(&AutopilotWriter::apAirSpeed), kAirspeedTarget)),
+      Row(11, 12, SetThenStore(Set(&AutopilotWriter::apVertSpeed), kVerticalSpeedTarget)),
       Row(13, Mapped(SurfaceWord, Set(&ControlsWriter::AileronPosition))),
       Row(14, Mapped(SurfaceWord, Set(&ControlsWriter::ElevatorPosition))),
       NoVisibleEffect(15),
@@ -96,38 +94,38 @@ const FunctionTable& AnalogTable() {
       Row(17, Mapped(Times(0.5), BothBrakes)),
       Row(18, Mapped(Times(0.5), Set(&ControlsWriter::ApplyLeftBrake))),
       Row(19, Mapped(Times(0.5), Set(&ControlsWriter::ApplyRightBrake))),
-      Row(20, StoreThenSet(RadioValue(1), WholePartReplaced, Set(&RadioWriter::Comm1Freq))),
-      Row(21, StoreThenSet(RadioValue(1), FractionReplaced, Set(&RadioWriter::Comm1Freq))),
+      Row(20, StoreThenSet(kCom1, WholePartReplaced, Set(&RadioWriter::Comm1Freq))),
+      Row(21, StoreThenSet(kCom1, FractionReplaced, Set(&RadioWriter::Comm1Freq))),
       Row(22, Flaps),
-      Row(23, SetThenStore(Set(&ControlsWriter::TankSelector), StateValue(8))),
-      Row(24, AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), StateValue(3)))),
-      EngineRows(25, SetThenStore(SetEngine(&EngineWriter::Magneto), StateValue(3))),
-      Row(29, AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), StateValue(3)))),
-      EngineRows(30, SetThenStore(SetEngine(&EngineWriter::Magneto), StateValue(3))),
+      Row(23, SetThenStore(Set(&ControlsWriter::TankSelector), kTankSelector)),
+      Row(24, AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), kMagnetoSwitch))),
+      EngineRows(25, SetThenStore(SetEngine(&EngineWriter::Magneto), kMagnetoSwitch)),
+      Row(29, AllEngines(SetThenStore(Set(&EngineWriter::SetMagnetoAll), kMagnetoSwitch))),
+      EngineRows(30, SetThenStore(SetEngine(&EngineWriter::Magneto), kMagnetoSwitch)),
       Row(34, Mapped(MixtureAll, Set(&EngineWriter::SetMixtureAll))),
       EngineRows(35, SetEngine(&EngineWriter::Mixture), EngineSelect::NotWritten),
-      Row(39, StoreThenSet(RadioValue(2), WholePartReplaced, Set(&RadioWriter::Nav1Freq))),
-      Row(40, StoreThenSet(RadioValue(2), FractionReplaced, Set(&RadioWriter::Nav1Freq))),
-      Row(41, StoreThenSet(RadioValue(3), WholePartReplaced, Set(&RadioWriter::Nav2Freq))),
-      Row(42, StoreThenSet(RadioValue(3), FractionReplaced, Set(&RadioWriter::Nav2Freq))),
+      Row(39, StoreThenSet(kNav1, WholePartReplaced, Set(&RadioWriter::Nav1Freq))),
+      Row(40, StoreThenSet(kNav1, FractionReplaced, Set(&RadioWriter::Nav1Freq))),
+      Row(41, StoreThenSet(kNav2, WholePartReplaced, Set(&RadioWriter::Nav2Freq))),
+      Row(42, StoreThenSet(kNav2, FractionReplaced, Set(&RadioWriter::Nav2Freq))),
       Row(43, Set(&EngineWriter::SetPropAdvanceAll)),
       EngineRows(44, SetEngine(&EngineWriter::PropAdvance), EngineSelect::NotWritten),
-      Row(48, SetThenStore(Set(&ControlsWriter::SpoilerPosition), StateValue(2))),
+      Row(48, SetThenStore(Set(&ControlsWriter::SpoilerPosition), kSpoilerLever)),
       Row(49, Set(&EngineWriter::SetThrottles)),
       Row(59, Set(&RadioWriter::Vor_1_obs)),
       Row(60, Set(&RadioWriter::Vor_2_obs)),
-      Row(64, StoreThenSet(RadioValue(8), WholePartReplaced, Set(&RadioWriter::Comm2Freq))),
-      Row(65, StoreThenSet(RadioValue(8), FractionReplaced, Set(&RadioWriter::Comm2Freq))),
-      Row(66, StoreThenSet(RadioValue(13), WholePartReplaced, Set(&RadioWriter::Comm1SBFreq))),
-      Row(67, StoreThenSet(RadioValue(13), FractionReplaced, Set(&RadioWriter::Comm1SBFreq))),
-      Row(68, StoreThenSet(RadioValue(14), WholePartReplaced, Set(&RadioWriter::Comm2SBFreq))),
-      Row(69, StoreThenSet(RadioValue(14), FractionReplaced, Set(&RadioWriter::Comm2SBFreq))),
-      Row(70, StoreThenSet(RadioValue(15), WholePartReplaced, Set(&RadioWriter::Nav1SBFreq))),
-      Row(71, StoreThenSet(RadioValue(15), FractionReplaced, Set(&RadioWriter::Nav1SBFreq))),
-      Row(72, StoreThenSet(RadioValue(16), WholePartReplaced, Set(&RadioWriter::Nav2SBFreq))),
-      Row(73, StoreThenSet(RadioValue(16), FractionReplaced, Set(&RadioWriter::Nav2SBFreq))),
+      Row(64, StoreThenSet(kCom2, WholePartReplaced, Set(&RadioWriter::Comm2Freq))),
+      Row(65, StoreThenSet(kCom2, FractionReplaced, Set(&RadioWriter::Comm2Freq))),
+      Row(66, StoreThenSet(kCom1Standby, WholePartReplaced, Set(&RadioWriter::Comm1SBFreq))),
+      Row(67, StoreThenSet(kCom1Standby, FractionReplaced, Set(&RadioWriter::Comm1SBFreq))),
+      Row(68, StoreThenSet(kCom2Standby, WholePartReplaced, Set(&RadioWriter::Comm2SBFreq))),
+      Row(69, StoreThenSet(kCom2Standby, FractionReplaced, Set(&RadioWriter::Comm2SBFreq))),
+      Row(70, StoreThenSet(kNav1Standby, WholePartReplaced, Set(&RadioWriter::Nav1SBFreq))),
+      Row(71, StoreThenSet(kNav1Standby, FractionReplaced, Set(&RadioWriter::Nav1SBFreq))),
+      Row(72, StoreThenSet(kNav2Standby, WholePartReplaced, Set(&RadioWriter::Nav2SBFreq))),
+      Row(73, StoreThenSet(kNav2Standby, FractionReplaced, Set(&RadioWriter::Nav2SBFreq))),
       Row(74, Nav1Frequency),
-      Row(76, StoreThenSet(RadioValue(3), ValueReplaced, Set(&RadioWriter::Nav2Freq))),
+      Row(76, StoreThenSet(kNav2, ValueReplaced, Set(&RadioWriter::Nav2Freq))),
       Row(87, Mapped(TrimRadians, Set(&ControlsWriter::AileronTrim))),
       Row(88, Mapped(TrimRadians, Set(&ControlsWriter::RudderTrim))),
       NoVisibleEffect(90),
@@ -135,9 +133,9 @@ const FunctionTable& AnalogTable() {
       // no value is sound as both.
       Row(97, SetThenStore(Set(&RadioWriter::XpndrCode), kTransponder)),
       Row(98, StoreThenSet(kAdf1, RoundedBase, Set(&RadioWriter::AdfFreq))),
-      Row(99, StoreThenSet(RadioValue(0), RoundedBase, Set(&RadioWriter::Adf2Freq))),
-      Row(100, StoreThenSet(RadioValue(1), RoundedBase, Set(&RadioWriter::Comm1Freq))),
-      Row(101, StoreThenSet(RadioValue(8), RoundedBase, Set(&RadioWriter::Comm2Freq))),
+      Row(99, StoreThenSet(kAdf2, RoundedBase, Set(&RadioWriter::Adf2Freq))),
+      Row(100, StoreThenSet(kCom1, RoundedBase, Set(&RadioWriter::Comm1Freq))),
+      Row(101, StoreThenSet(kCom2, RoundedBase, Set(&RadioWriter::Comm2Freq))),
       NoVisibleEffect(102, 109),
       Row(200, Set(&ControlsWriter::acLat)),
       Row(201, Set(&ControlsWriter::acLon)),

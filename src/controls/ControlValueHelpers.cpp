@@ -5,12 +5,11 @@
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
 #include "simlink/RadioWriter.h"
-#include "state/AircraftState.h"
+#include "state/CurrentValueArrays.h"
 
 namespace veltrim::controls {
 namespace {
 
-constexpr std::size_t kTransponderElement = 5;
 constexpr int kHighestTransponderDigit = 7;
 
 // The kept code as four digits at least: 7 is "0007".
@@ -33,7 +32,7 @@ char NextTransponderDigit(char digit) {
 void StepTransponderDigit(state::AircraftState& aircraft, simlink::RadioWriter& radioWriter, std::int16_t position,
                           std::string_view decimalSeparator) {
   if (position < 1) num::raise(num::ErrorCode::InvalidProcedureCall);
-  auto& kept = aircraft.RadioValues[kTransponderElement];
+  float& kept = state::At(aircraft, state::kTransponder);
   std::string text = TransponderText(kept, decimalSeparator);
   const auto index = static_cast<std::size_t>(position - 1);
   if (index >= text.size() || text[index] < '0' || text[index] > '9') num::raise(num::ErrorCode::TypeMismatch);

@@ -12,7 +12,7 @@ namespace veltrim::controls {
 // A transponder code has four digits, each 0 to 7.
 inline constexpr std::int16_t kTransponderDigits = 4;
 
-// Steps one digit of the transponder code kept in RadioValues[5] (position 1 the
+// Steps one digit of the transponder code kept in its element (position 1 the
 // leftmost of its four digits, 4 the rightmost) from 0 up to 7 and round to 0,
 // without a carry, stores the new code and sends it to the simulator.
 // Invalid procedure call for a position below 1, Type mismatch for a position

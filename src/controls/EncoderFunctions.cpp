@@ -31,7 +31,7 @@ Combine AdfStep(double factor) {
   };
 }
 
-ValueAction Adf1Step(double factor) { return StoreThenSet(RadioValue(4), AdfStep(factor), Set(&RadioWriter::AdfFreq)); }
+ValueAction Adf1Step(double factor) { return StoreThenSet(kAdf1, AdfStep(factor), Set(&RadioWriter::AdfFreq)); }
 
 // ---- Headings and courses --------------------------------------------------------
 
@@ -53,9 +53,9 @@ ValueMap RoundedTo(std::int16_t decimals) {
 }
 
 // The element keeps the unrounded sum, so slow turns still add up.
-ValueAction RoundedTargetStep(std::size_t element, double factor, std::int16_t decimals,
+ValueAction RoundedTargetStep(Element element, double factor, std::int16_t decimals,
                               void (AutopilotWriter::*target)(float)) {
-  return StoreThenSet(AutopilotValue(element), PlusValueTimes(factor), Mapped(RoundedTo(decimals), Set(target)));
+  return StoreThenSet(element, PlusValueTimes(factor), Mapped(RoundedTo(decimals), Set(target)));
 }
 
 // ---- COM radios -------------------------------------------------------------------
@@ -117,25 +117,25 @@ const FunctionTable& EncoderTable() {
       Row(2, Adf1Step(10)),
       Row(3, Adf1Step(1)),
       Row(4, Adf1Step(0.1)),
-      Row(5, SetFromElement(StateValue(14), PlusValueTimes(kAltimeterStep), Set(&OptionsWriter::AltSet))),
-      Row(6, RoundedTargetStep(14, 100, -2, &AutopilotWriter::apAltitude)),
-      Row(7, StoreThenSet(AutopilotValue(15), TurnedBy, Set(&AutopilotWriter::apHeading))),
-      Row(9, StoreThenSet(AutopilotValue(16), PlusValueTimes(0.01), Set(&AutopilotWriter::ApMachNumber))),
-      Row(10, RoundedTargetStep(17, 10, -1, &AutopilotWriter::apAirSpeed)),
-      Row(11, RoundedTargetStep(18, 10, -1, &AutopilotWriter::apVertSpeed)),
-      ComRows(12, RadioValue(1), Set(&RadioWriter::Comm1Freq)),
-      ComRows(15, RadioValue(8), Set(&RadioWriter::Comm2Freq)),
-      Row(18, StoreThenSet(AutopilotValue(15), TurnedBy, Set(&AutopilotWriter::apHeading))),
-      NavRows(19, LastReadOf(&AircraftState::Nav1Frequency), RadioValue(2), Set(&RadioWriter::Nav1Freq)),
-      NavRows(22, LastReadOf(&AircraftState::Nav2Frequency), RadioValue(3), Set(&RadioWriter::Nav2Freq)),
-      Row(25, StoreThenSet(RadioValue(6), TurnedBy, Set(&RadioWriter::Vor_1_obs))),
-      Row(26, StoreThenSet(RadioValue(7), TurnedBy, Set(&RadioWriter::Vor_2_obs))),
+      Row(5, SetFromElement(kAltimeterSetting, PlusValueTimes(kAltimeterStep), Set(&OptionsWriter::AltSet))),
+      Row(6, RoundedTargetStep(kAltitudeTarget, 100, -2, &AutopilotWriter::apAltitude)),
+      Row(7, StoreThenSet(kHeadingTarget, TurnedBy, Set(&AutopilotWriter::apHeading))),
+      Row(9, StoreThenSet(kMachTarget, PlusValueTimes(0.01), Set(&AutopilotWriter::ApMachNumber))),
+      Row(10, RoundedTargetStep(kAirspeedTarget, 10, -1, &AutopilotWriter::apAirSpeed)),
+      Row(11, RoundedTargetStep(kVerticalSpeedTarget, 10, -1, &AutopilotWriter::apVertSpeed)),
+      ComRows(12, kCom1, Set(&RadioWriter::Comm1Freq)),
+      ComRows(15, kCom2, Set(&RadioWriter::Comm2Freq)),
+      Row(18, StoreThenSet(kHeadingTarget, TurnedBy, Set(&AutopilotWriter::apHeading))),
+      NavRows(19, LastReadOf(&AircraftState::Nav1Frequency), kNav1, Set(&RadioWriter::Nav1Freq)),
+      NavRows(22, LastReadOf(&AircraftState::Nav2Frequency), kNav2, Set(&RadioWriter::Nav2Freq)),
+      Row(25, StoreThenSet(kVor1Course, TurnedBy, Set(&RadioWriter::Vor_1_obs))),
+      Row(26, StoreThenSet(kVor2Course, TurnedBy, Set(&RadioWriter::Vor_2_obs))),
       // The transponder has no digit left of the four that E28 to E31 step.
       NoVisibleEffect(27),
       TransponderDigitRows(28),
-      ComRows(36, RadioValue(14), Set(&RadioWriter::Comm2SBFreq)),
-      NavRows(39, LastReadOf(&AircraftState::Nav1StandbyFrequency), RadioValue(15), Set(&RadioWriter::Nav1SBFreq)),
-      NavRows(42, LastReadOf(&AircraftState::Nav2StandbyFrequency), RadioValue(16), Set(&RadioWriter::Nav2SBFreq)),
+      ComRows(36, kCom2Standby, Set(&RadioWriter::Comm2SBFreq)),
+      NavRows(39, LastReadOf(&AircraftState::Nav1StandbyFrequency), kNav1Standby, Set(&RadioWriter::Nav1SBFreq)),
+      NavRows(42, LastReadOf(&AircraftState::Nav2StandbyFrequency), kNav2Standby, Set(&RadioWriter::Nav2SBFreq)),
       NoVisibleEffect(48, 50),
   };
   return table;

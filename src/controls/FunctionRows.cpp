@@ -96,22 +96,6 @@ EngineAction Mapped(ValueMap map, EngineAction action) {
   };
 }
 
-float& At(state::AircraftState& aircraft, Element element) {
-  auto pick = [&element](auto& values) -> float& {
-    if (element.index >= values.size()) num::raise(num::ErrorCode::SubscriptOutOfRange);
-    return values[element.index];
-  };
-  switch (element.array) {
-    case ValueArray::Radio:
-      return pick(aircraft.RadioValues);
-    case ValueArray::State:
-      return pick(aircraft.StateValues);
-    case ValueArray::Autopilot:
-      break;
-  }
-  return pick(aircraft.AutopilotValues);
-}
-
 ValueAction Store(Element element) {
   return [element](ControlContext& context, float value) { At(context.aircraft, element) = value; };
 }

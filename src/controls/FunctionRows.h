@@ -8,9 +8,9 @@
 //
 //   const FunctionTable table = {
 //       NoVisibleEffect(0),
-//       Row(6, 7, SetThenStore(Set(&AutopilotWriter::apAltitude), AutopilotValue(14))),
-//       Row(20, StoreThenSet(RadioValue(1), WholePartReplaced, Set(&RadioWriter::Comm1Freq))),
-//       EngineRows(25, SetThenStore(SetEngine(&EngineWriter::Magneto), StateValue(3))),
+//       Row(6, 7, SetThenStore(Set(&AutopilotWriter::apAltitude), kAltitudeTarget)),
+//       Row(20, StoreThenSet(kCom1, WholePartReplaced, Set(&RadioWriter::Comm1Freq))),
+//       EngineRows(25, SetThenStore(SetEngine(&EngineWriter::Magneto), kMagnetoSwitch)),
 //   };
 //   RunFunctionRow(table, "SetAnalogValues", context, code, value);
 //
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "controls/ControlContext.h"
+#include "state/CurrentValueArrays.h"
 
 namespace veltrim::controls {
 
@@ -125,20 +126,16 @@ ValueAction Mapped(ValueMap map, ValueAction action);
 EngineAction Mapped(ValueMap map, EngineAction action);
 
 // ---- Current-value array elements ----------------------------------------------
+//
+// The elements and their names are the arrays' own (state/CurrentValueArrays.h).
 
-enum class ValueArray { Radio, State, Autopilot };
-
-struct Element {
-  ValueArray array;
-  std::size_t index;
-};
-
-constexpr Element RadioValue(std::size_t index) { return {ValueArray::Radio, index}; }
-constexpr Element StateValue(std::size_t index) { return {ValueArray::State, index}; }
-constexpr Element AutopilotValue(std::size_t index) { return {ValueArray::Autopilot, index}; }
-
-// The element in the aircraft state (Subscript out of range past its array).
-float& At(state::AircraftState& aircraft, Element element);
+using state::At;
+using state::AutopilotValue;
+using state::Element;
+using state::RadioValue;
+using state::StateValue;
+using state::ValueArray;
+using namespace state::elements;
 
 // Only the element := value: a kept value that a later function reads.
 ValueAction Store(Element element);
@@ -177,10 +174,6 @@ ValueAction HoldThenTarget(ValueAction hold, ValueAction target, LastRead lastRe
 ValueAction HoldRow(ValueAction hold, ValueAction target, LastRead lastRead, Element element);
 
 // ---- What several tables name ------------------------------------------------
-
-inline constexpr Element kAdf1 = RadioValue(4);  // the ADF1 frequency, kHz
-inline constexpr Element kMagnetoSwitch = StateValue(3);
-inline constexpr Element kAntiIceSwitch = StateValue(11);
 
 inline constexpr float kStartPosition = 4;  // the magneto switch turned to start
 // Trims go out in radians: degrees times pi (in single precision) / 180.

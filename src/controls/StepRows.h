@@ -5,11 +5,11 @@
 // (a toggle, a step of a fixed size, a step of the encoder's value); the new value
 // is then stored in an element and sent, or only sent:
 //
-//   Row(29, StoreThenSet(AutopilotValue(6), Toggled, Set(&AutopilotWriter::apHeadingHold))),
-//   Row(13, SetFromElement(StateValue(14), Step(-1), Set(&OptionsWriter::AltSet))),
+//   Row(29, StoreThenSet(kHeadingHold, Toggled, Set(&AutopilotWriter::apHeadingHold))),
+//   Row(13, SetFromElement(kAltimeterSetting, Step(-1), Set(&OptionsWriter::AltSet))),
 //   Row(43, SetFromLastRead(LeftBrake, ZeroGives(16383, 0), Set(&ControlsWriter::ApplyBrakes))),
-//   Row(96, StepFromLastRead(Nav1Frequency, RadioValue(2), Step(-0.05), Set(&RadioWriter::Nav1Freq))),
-//   Row(9, StoreThenSet(AutopilotValue(16), PlusValueTimes(0.01), Set(&AutopilotWriter::ApMachNumber))),
+//   Row(96, StepFromLastRead(Nav1Frequency, kNav1, Step(-0.05), Set(&RadioWriter::Nav1Freq))),
+//   Row(9, StoreThenSet(kMachTarget, PlusValueTimes(0.01), Set(&AutopilotWriter::ApMachNumber))),
 //
 // A value last read changes only at the next state read, so the rows that start
 // from one give the same result however often they run between two reads.

@@ -34,7 +34,8 @@ class [[nodiscard]] LinkResult {
 
 // Takes the result of an immediate write whose caller has no handling for a
 // refused write: the link has said so in its "Writing error" box and the program
-// goes on; a failed exchange has ended the program before this is reached.
+// goes on; a failed exchange has ended the program before this is reached. An
+// operation that cannot fail at all is ModuleLink::MustSucceed's instead.
 inline void LeftToTheLink(const LinkResult& /*written*/) {}
 
 }  // namespace veltrim::simlink

@@ -66,7 +66,7 @@ const std::array<std::string, 14> kSimNames = {"Any",      "FS98",        "FS2K"
 }  // namespace
 
 ModuleLink::ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
-                       FatalFailureHandler onFatalFailure)
+                       platform::FatalHandler onFatalFailure)
     : ipc_(ipc), clock_(clock), messageBoxes_(messageBoxes), onFatalFailure_(std::move(onFatalFailure)) {}
 
 const std::string& ModuleLink::ResultText(std::int32_t result) const { return ResultTextIn(LinkErrorTexts, result); }
@@ -316,8 +316,12 @@ bool ModuleLink::CopyReadResults(std::uint32_t blockBytes, const std::vector<Pen
 }
 
 void ModuleLink::ReportFatalFailure(const std::string& statusText) {
-  if (onFatalFailure_) onFatalFailure_(statusText);
+  if (onFatalFailure_) onFatalFailure_({std::nullopt, statusText});
   std::abort();  // the handler ends the program; going on would work on a broken link
+}
+
+void ModuleLink::MustSucceed(const LinkResult& result) {
+  if (!result.ok()) ReportFatalFailure("Internal error: " + result.text());
 }
 
 void ModuleLink::FailExchange(const std::string& statusText) { ReportFatalFailure(statusText); }

@@ -13,17 +13,13 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FatalFailure.h"
 #include "platform/IpcSystem.h"
 #include "platform/MessageBoxService.h"
 #include "simlink/IpcProtocol.h"
 #include "simlink/LinkResult.h"
 
 namespace veltrim::simlink {
-
-// What the link does when it cannot go on (a failed exchange, a read that cannot
-// be queued): statusText is the text for status panel 1 (empty when a message box
-// has already said it). The handler ends the program and does not return.
-using FatalFailureHandler = std::function<void(const std::string& statusText)>;
 
 // Where the link reads the autopilot heading and the battery switch, and the
 // heading units per degree, until "Offsets.ini" says otherwise.
@@ -34,9 +30,12 @@ inline constexpr std::int32_t kDefaultMainBatteryOffset = 0x281C;
 class ModuleLink {
  public:
   // ipc: the transport to the module; clock: the pauses between repeated sends;
-  // messageBoxes: the connection failures it reports.
+  // messageBoxes: the connection failures it reports; onFatalFailure: what ends
+  // the program when the link cannot go on (a failed exchange, a read that cannot
+  // be queued), given the text for status panel 1 (empty when a message box has
+  // already said it) and no box of its own.
   ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platform::MessageBoxService& messageBoxes,
-             FatalFailureHandler onFatalFailure);
+             platform::FatalHandler onFatalFailure);
   ~ModuleLink() { IpcClose(); }
   ModuleLink(const ModuleLink&) = delete;
   ModuleLink& operator=(const ModuleLink&) = delete;
@@ -107,6 +106,11 @@ class ModuleLink {
   const std::string& ResultText(std::int32_t result) const;
   // Reports a failure the program cannot go on from, through the owner's handler.
   [[noreturn]] void ReportFatalFailure(const std::string& statusText);
+  // Takes the result of an operation that cannot fail where it is called (a byte
+  // written while nothing else is queued, a batch that came back at all): a
+  // failure is the program's own fault, and ends the program as a link failure,
+  // with "Internal error: " and the result's text.
+  void MustSucceed(const LinkResult& result);
 
  private:
   struct PendingRead {
@@ -144,7 +148,7 @@ class ModuleLink {
   platform::IpcSystem& ipc_;
   platform::Clock& clock_;
   platform::MessageBoxService& messageBoxes_;
-  FatalFailureHandler onFatalFailure_;
+  platform::FatalHandler onFatalFailure_;
 
   std::string moduleName_ = "FSUIPC";
   std::int16_t xplane_ = 0;

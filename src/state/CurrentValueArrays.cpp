@@ -9,20 +9,38 @@ namespace veltrim::state {
 namespace {
 
 struct ElementSource {
-  std::size_t index;
+  Element element;
   float (*value)(const AircraftState&);
 };
 
-template <std::size_t Count, std::size_t Sources>
-void Refill(std::array<float, Count>& values, const std::array<ElementSource, Sources>& sources,
-            const AircraftState& aircraft) {
+template <std::size_t Sources>
+void Refill(AircraftState& aircraft, const std::array<ElementSource, Sources>& sources) {
   for (const ElementSource& source : sources) {
-    RunDecodeStep([&] { values[source.index] = source.value(aircraft); });
+    RunDecodeStep([&] { At(aircraft, source.element) = source.value(aircraft); });
   }
 }
 
+template <class Values>
+auto& Pick(Values& values, std::size_t index) {
+  if (index >= values.size()) num::raise(num::ErrorCode::SubscriptOutOfRange);
+  return values[index];
+}
+
+template <class State>
+auto& ElementIn(State& aircraft, Element element) {
+  switch (element.array) {
+    case ValueArray::Radio:
+      return Pick(aircraft.RadioValues, element.index);
+    case ValueArray::State:
+      return Pick(aircraft.StateValues, element.index);
+    case ValueArray::Autopilot:
+      break;
+  }
+  return Pick(aircraft.AutopilotValues, element.index);
+}
+
 const EngineRecord& SelectedEngineRecord(const AircraftState& aircraft) {
-  const std::int32_t engine = num::toInteger(aircraft.StateValues[4]);
+  const std::int32_t engine = num::toInteger(At(aircraft, kSelectedEngine));
   if (engine < 0 || engine >= static_cast<std::int32_t>(aircraft.EngineRecords.size())) {
     num::raise(num::ErrorCode::SubscriptOutOfRange);
   }
@@ -31,57 +49,57 @@ const EngineRecord& SelectedEngineRecord(const AircraftState& aircraft) {
 
 // clang-format off
 constexpr std::array<ElementSource, 14> kRadioSources{{
-    {0, [](const AircraftState& a) { return a.Adf2Frequency; }},
-    {1, [](const AircraftState& a) { return a.Com1Frequency; }},
-    {2, [](const AircraftState& a) { return a.Nav1Frequency; }},
-    {3, [](const AircraftState& a) { return a.Nav2Frequency; }},
-    {4, [](const AircraftState& a) { return a.Adf1Frequency; }},
-    {5, [](const AircraftState& a) { return a.TransponderCode; }},
-    {6, [](const AircraftState& a) { return float(a.NavRecords[1].Obs); }},
-    {7, [](const AircraftState& a) { return float(a.NavRecords[2].Obs); }},
-    {8, [](const AircraftState& a) { return a.Com2Frequency; }},
-    {9, [](const AircraftState& a) { return float(a.VorDmeSwitch); }},
-    {13, [](const AircraftState& a) { return a.Com1StandbyFrequency; }},
-    {14, [](const AircraftState& a) { return a.Com2StandbyFrequency; }},
-    {15, [](const AircraftState& a) { return a.Nav1StandbyFrequency; }},
-    {16, [](const AircraftState& a) { return a.Nav2StandbyFrequency; }},
+    {kAdf2, [](const AircraftState& a) { return a.Adf2Frequency; }},
+    {kCom1, [](const AircraftState& a) { return a.Com1Frequency; }},
+    {kNav1, [](const AircraftState& a) { return a.Nav1Frequency; }},
+    {kNav2, [](const AircraftState& a) { return a.Nav2Frequency; }},
+    {kAdf1, [](const AircraftState& a) { return a.Adf1Frequency; }},
+    {kTransponder, [](const AircraftState& a) { return a.TransponderCode; }},
+    {kVor1Course, [](const AircraftState& a) { return float(a.NavRecords[1].Obs); }},
+    {kVor2Course, [](const AircraftState& a) { return float(a.NavRecords[2].Obs); }},
+    {kCom2, [](const AircraftState& a) { return a.Com2Frequency; }},
+    {kVorDmeSwitch, [](const AircraftState& a) { return float(a.VorDmeSwitch); }},
+    {kCom1Standby, [](const AircraftState& a) { return a.Com1StandbyFrequency; }},
+    {kCom2Standby, [](const AircraftState& a) { return a.Com2StandbyFrequency; }},
+    {kNav1Standby, [](const AircraftState& a) { return a.Nav1StandbyFrequency; }},
+    {kNav2Standby, [](const AircraftState& a) { return a.Nav2StandbyFrequency; }},
 }};
 
 constexpr std::array<ElementSource, 12> kStateSources{{
-    {4, [](const AircraftState& a) { return float(SelectedEngine(a.EngineSelection)); }},
-    {1, [](const AircraftState& a) { return float(a.FlapLever); }},
-    {2, [](const AircraftState& a) { return float(a.SpoilerLever); }},
-    {3, [](const AircraftState& a) { return float(SelectedEngineRecord(a).StarterSwitch); }},
-    {5, [](const AircraftState& a) { return float(a.LandingLightsSwitch); }},
-    {6, [](const AircraftState& a) { return float(a.StrobeLightsSwitch); }},
-    {7, [](const AircraftState& a) { return float(a.GearLever); }},
-    {9, [](const AircraftState& a) { return a.ParkingBrake != 0 ? 1.0f : 0.0f; }},
-    {10, [](const AircraftState& a) { return float(a.PitotHeatSwitch); }},
-    {11, [](const AircraftState& a) { return float(SelectedEngineRecord(a).AntiIceSwitch); }},
-    {14, [](const AircraftState& a) { return a.AltimeterSetting; }},
-    {17, [](const AircraftState& a) { return float(a.NavLightsSwitch); }},
+    {kSelectedEngine, [](const AircraftState& a) { return float(SelectedEngine(a.EngineSelection)); }},
+    {kFlapLever, [](const AircraftState& a) { return float(a.FlapLever); }},
+    {kSpoilerLever, [](const AircraftState& a) { return float(a.SpoilerLever); }},
+    {kMagnetoSwitch, [](const AircraftState& a) { return float(SelectedEngineRecord(a).StarterSwitch); }},
+    {kLandingLightsSwitch, [](const AircraftState& a) { return float(a.LandingLightsSwitch); }},
+    {kStrobeLightsSwitch, [](const AircraftState& a) { return float(a.StrobeLightsSwitch); }},
+    {kGearLever, [](const AircraftState& a) { return float(a.GearLever); }},
+    {kParkingBrake, [](const AircraftState& a) { return a.ParkingBrake != 0 ? 1.0f : 0.0f; }},
+    {kPitotHeatSwitch, [](const AircraftState& a) { return float(a.PitotHeatSwitch); }},
+    {kAntiIceSwitch, [](const AircraftState& a) { return float(SelectedEngineRecord(a).AntiIceSwitch); }},
+    {kAltimeterSetting, [](const AircraftState& a) { return a.AltimeterSetting; }},
+    {kNavLightsSwitch, [](const AircraftState& a) { return float(a.NavLightsSwitch); }},
 }};
 
 constexpr std::array<ElementSource, 19> kAutopilotSources{{
-    {1, [](const AircraftState& a) { return float(a.ApAirspeedHold); }},
-    {2, [](const AircraftState& a) { return float(a.ApAltitudeHold); }},
-    {3, [](const AircraftState& a) { return float(a.ApGlideslopeHold); }},
-    {4, [](const AircraftState& a) { return float(a.ApAttitudeHold); }},
-    {5, [](const AircraftState& a) { return float(a.ApBackCourseHold); }},
-    {6, [](const AircraftState& a) { return float(a.ApHeadingHold); }},
-    {7, [](const AircraftState& a) { return float(a.ApLocalizerHold); }},
-    {8, [](const AircraftState& a) { return float(a.ApMachHold); }},
-    {9, [](const AircraftState& a) { return float(a.ApMaster); }},
-    {10, [](const AircraftState& a) { return float(a.ApNav1Hold); }},
-    {11, [](const AircraftState& a) { return float(a.ApWingLeveller); }},
-    {12, [](const AircraftState& a) { return float(a.ApAutothrottleArm); }},
-    {13, [](const AircraftState& a) { return float(a.ApTakeoffGoAround); }},
-    {14, [](const AircraftState& a) { return float(a.ApAltitudeTarget); }},
-    {15, [](const AircraftState& a) { return a.ApHeadingTarget; }},
-    {16, [](const AircraftState& a) { return a.ApMachTarget; }},
-    {17, [](const AircraftState& a) { return float(a.ApAirspeedTarget); }},
-    {18, [](const AircraftState& a) { return float(a.ApVerticalSpeedTarget); }},
-    {19, [](const AircraftState& a) { return float(a.ApYawDamper); }},
+    {kAirspeedHold, [](const AircraftState& a) { return float(a.ApAirspeedHold); }},
+    {kAltitudeHold, [](const AircraftState& a) { return float(a.ApAltitudeHold); }},
+    {kGlideslopeHold, [](const AircraftState& a) { return float(a.ApGlideslopeHold); }},
+    {kAttitudeHold, [](const AircraftState& a) { return float(a.ApAttitudeHold); }},
+    {kBackCourseHold, [](const AircraftState& a) { return float(a.ApBackCourseHold); }},
+    {kHeadingHold, [](const AircraftState& a) { return float(a.ApHeadingHold); }},
+    {kLocalizerHold, [](const AircraftState& a) { return float(a.ApLocalizerHold); }},
+    {kMachHold, [](const AircraftState& a) { return float(a.ApMachHold); }},
+    {kAutopilotMaster, [](const AircraftState& a) { return float(a.ApMaster); }},
+    {kNav1Hold, [](const AircraftState& a) { return float(a.ApNav1Hold); }},
+    {kWingLeveller, [](const AircraftState& a) { return float(a.ApWingLeveller); }},
+    {kAutothrottleArm, [](const AircraftState& a) { return float(a.ApAutothrottleArm); }},
+    {kTakeoffGoAround, [](const AircraftState& a) { return float(a.ApTakeoffGoAround); }},
+    {kAltitudeTarget, [](const AircraftState& a) { return float(a.ApAltitudeTarget); }},
+    {kHeadingTarget, [](const AircraftState& a) { return a.ApHeadingTarget; }},
+    {kMachTarget, [](const AircraftState& a) { return a.ApMachTarget; }},
+    {kAirspeedTarget, [](const AircraftState& a) { return float(a.ApAirspeedTarget); }},
+    {kVerticalSpeedTarget, [](const AircraftState& a) { return float(a.ApVerticalSpeedTarget); }},
+    {kYawDamper, [](const AircraftState& a) { return float(a.ApYawDamper); }},
 }};
 // clang-format on
 
@@ -95,8 +113,11 @@ std::int16_t SelectedEngine(std::int16_t engineSelection) {
   return engine;
 }
 
-void RefillRadioValues(AircraftState& aircraft) { Refill(aircraft.RadioValues, kRadioSources, aircraft); }
-void RefillStateValues(AircraftState& aircraft) { Refill(aircraft.StateValues, kStateSources, aircraft); }
-void RefillAutopilotValues(AircraftState& aircraft) { Refill(aircraft.AutopilotValues, kAutopilotSources, aircraft); }
+float& At(AircraftState& aircraft, Element element) { return ElementIn(aircraft, element); }
+float At(const AircraftState& aircraft, Element element) { return ElementIn(aircraft, element); }
+
+void RefillRadioValues(AircraftState& aircraft) { Refill(aircraft, kRadioSources); }
+void RefillStateValues(AircraftState& aircraft) { Refill(aircraft, kStateSources); }
+void RefillAutopilotValues(AircraftState& aircraft) { Refill(aircraft, kAutopilotSources); }
 
 }  // namespace veltrim::state

@@ -112,7 +112,7 @@ void applyAsBatch(const ServerCommandList& list, ServerCommandTargets& targets) 
   }
   if (!targets.link.HasQueuedRequests()) return;
   // A batch that fails ends the program inside the link: one that comes back was sent.
-  static_cast<void>(targets.link.BatchProcess());
+  targets.link.MustSucceed(targets.link.BatchProcess());
 }
 
 void applyOneByOne(const ServerCommandList& list, ServerCommandTargets& targets) {

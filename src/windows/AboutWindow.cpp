@@ -23,24 +23,24 @@ AboutWindow::AboutWindow(QWidget* parent)
 
   auto* logo = new QLabel(this);
   logo->setPixmap(VeltrimLogo(48));
-  productLabel = new QLabel(ProductTitle(), this);
-  QFont big = productLabel->font();
+  controls_.productLabel = new QLabel(ProductTitle(), this);
+  QFont big = controls_.productLabel->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.4);
-  productLabel->setFont(big);
-  versionLabel = new QLabel(VersionText(), this);
-  componentLabel = new QLabel(QStringLiteral("Tracking Component"), this);
-  noteLabel = new QLabel(QStringLiteral("The component does not connect to Quillmar!"), this);
-  okButton = new QPushButton(QStringLiteral("OK"), this);
-  okButton->setDefault(true);
-  connect(okButton, &QPushButton::clicked, this, &QDialog::close);
+  controls_.productLabel->setFont(big);
+  controls_.versionLabel = new QLabel(VersionText(), this);
+  controls_.componentLabel = new QLabel(QStringLiteral("Tracking Component"), this);
+  controls_.noteLabel = new QLabel(QStringLiteral("The component does not connect to Quillmar!"), this);
+  controls_.okButton = new QPushButton(QStringLiteral("OK"), this);
+  controls_.okButton->setDefault(true);
+  connect(controls_.okButton, &QPushButton::clicked, this, &QDialog::close);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(logo, 0, Qt::AlignHCenter);
-  for (QLabel* line : {productLabel, versionLabel, componentLabel, noteLabel})
+  for (QLabel* line : {controls_.productLabel, controls_.versionLabel, controls_.componentLabel, controls_.noteLabel})
     layout->addWidget(line, 0, Qt::AlignHCenter);
   layout->addSpacing(8);
-  layout->addWidget(okButton, 0, Qt::AlignHCenter);
+  layout->addWidget(controls_.okButton, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -10,13 +10,21 @@ namespace veltrim::windows {
 class AboutWindow final : public QDialog {
   Q_OBJECT
  public:
+  // The window's controls, for the tests.
+  struct Controls {
+    QLabel* productLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    QLabel* componentLabel = nullptr;
+    QLabel* noteLabel = nullptr;
+    QPushButton* okButton = nullptr;
+  };
+
   explicit AboutWindow(QWidget* parent = nullptr);
 
-  QLabel* productLabel = nullptr;
-  QLabel* versionLabel = nullptr;
-  QLabel* componentLabel = nullptr;
-  QLabel* noteLabel = nullptr;
-  QPushButton* okButton = nullptr;
+  const Controls& ControlsForTests() const { return controls_; }
+
+ private:
+  Controls controls_;
 };
 
 // "Veltrim 1" and "Version 1.0.0": the product name and the version numbers.

@@ -22,7 +22,6 @@ constexpr int kDialogWidth = 420;
 constexpr int kDialogHeight = 252;
 constexpr int kRowsPerColumn = 4;
 constexpr int kColumnWidth = 136;
-constexpr int kRowHeight = 24;
 
 }  // namespace
 
@@ -34,57 +33,59 @@ ExtraButtonsDialog::ExtraButtonsDialog(joystick::StickAssignment& assignment, co
   UseSetupDialogBackground(*this);
   setFixedSize(kDialogWidth, kDialogHeight);
 
-  buttonsFrame = new QGroupBox(QStringLiteral("Buttons"), this);
-  buttonsFrame->setGeometry(6, 4, kDialogWidth - 12, 206);
-  const std::array<std::pair<QLabel**, QLabel**>, 3> headers = {
-      {{&Label6, &Label4}, {&Label2, &Label1}, {&Label5, &Label3}}};
+  controls_.buttonsFrame = new QGroupBox(QStringLiteral("Buttons"), this);
+  controls_.buttonsFrame->setGeometry(6, 4, kDialogWidth - 12, 206);
+  const std::array<std::pair<QLabel**, QLabel**>, 3> headers = {{{&controls_.Label6, &controls_.Label4},
+                                                                 {&controls_.Label2, &controls_.Label1},
+                                                                 {&controls_.Label5, &controls_.Label3}}};
   for (int column = 0; column < 3; ++column) {
     const int left = 8 + column * kColumnWidth;
     auto [active, name] = headers[static_cast<std::size_t>(column)];
-    *active = new QLabel(QStringLiteral("Active"), buttonsFrame);
+    *active = new QLabel(QStringLiteral("Active"), controls_.buttonsFrame);
     (*active)->setGeometry(left, 18, 40, 16);
-    *name = new QLabel(QStringLiteral("Name"), buttonsFrame);
+    *name = new QLabel(QStringLiteral("Name"), controls_.buttonsFrame);
     (*name)->setGeometry(left + 40, 18, 60, 16);
   }
   for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
     const int left = 8 + (k / kRowsPerColumn) * kColumnWidth;
-    const int top = Twips(600) - 2 + (k % kRowsPerColumn) * Twips(480);
-    shpOnOff[k] = new ActivityMark(buttonsFrame);
-    shpOnOff[k]->setGeometry(left + 10, top + 6, 10, 10);
-    optSwitches[k] = new QRadioButton(QStringLiteral("Button %1").arg(k + 5), buttonsFrame);
-    optSwitches[k]->setGeometry(left + 40, top, 90, kRowHeight);
+    const int top = Twips(600) - 2 + (k % kRowsPerColumn) * kRowStep;
+    controls_.shpOnOff[k] = new ActivityMark(controls_.buttonsFrame);
+    controls_.shpOnOff[k]->setGeometry(left + 10, top + 6, 10, 10);
+    controls_.optSwitches[k] = new QRadioButton(QStringLiteral("Button %1").arg(k + 5), controls_.buttonsFrame);
+    controls_.optSwitches[k]->setGeometry(left + 40, top, 90, kRowHeight);
   }
-  chkKeyBtn = new QCheckBox(QStringLiteral("Send Key"), buttonsFrame);
-  chkKeyBtn->setGeometry(8, 172, 84, kRowHeight);
-  cboButtons = new QComboBox(buttonsFrame);
-  cboButtons->setGeometry(96, 172, 300, kRowHeight);
-  txtKeyBtn = new KeyBox(buttonsFrame);
-  txtKeyBtn->setGeometry(96, 172, 300, kRowHeight);
-  txtKeyBtn->hide();
+  controls_.chkKeyBtn = new QCheckBox(QStringLiteral("Send Key"), controls_.buttonsFrame);
+  controls_.chkKeyBtn->setGeometry(8, 172, 84, kRowHeight);
+  controls_.cboButtons = new QComboBox(controls_.buttonsFrame);
+  controls_.cboButtons->setGeometry(96, 172, 300, kRowHeight);
+  controls_.txtKeyBtn = new KeyBox(controls_.buttonsFrame);
+  controls_.txtKeyBtn->setGeometry(96, 172, 300, kRowHeight);
+  controls_.txtKeyBtn->hide();
 
-  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel->setGeometry(kDialogWidth - 176, kDialogHeight - 34, 80, 26);
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setGeometry(kDialogWidth - 88, kDialogHeight - 34, 80, 26);
-  cmdOK->setDefault(true);
+  controls_.cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  controls_.cmdCancel->setGeometry(kDialogWidth - 176, kDialogHeight - 34, 80, 26);
+  controls_.cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  controls_.cmdOK->setGeometry(kDialogWidth - 88, kDialogHeight - 34, 80, 26);
+  controls_.cmdOK->setDefault(true);
 
-  FillFunctionList(*cboButtons, buttons);
+  FillFunctionList(*controls_.cboButtons, buttons);
 
   for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
-    connect(optSwitches[k], &QRadioButton::toggled, this, [this, k](bool on) {
+    connect(controls_.optSwitches[k], &QRadioButton::toggled, this, [this, k](bool on) {
       if (on) optSwitches_Click(k);
     });
   }
-  connect(chkKeyBtn, &QCheckBox::toggled, this, [this] { chkKeyBtn_Click(); });
-  connect(cboButtons, &QComboBox::activated, this, [this] { cboButtons_Click(); });
-  connect(txtKeyBtn, &KeyBox::keyCaptured, this, [this](CapturedKey key) { Form_KeyDown(key.vk, key.modifiers); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(controls_.chkKeyBtn, &QCheckBox::toggled, this, [this] { chkKeyBtn_Click(); });
+  connect(controls_.cboButtons, &QComboBox::activated, this, [this] { cboButtons_Click(); });
+  connect(controls_.txtKeyBtn, &KeyBox::keyCaptured, this,
+          [this](CapturedKey key) { Form_KeyDown(key.vk, key.modifiers); });
+  connect(controls_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(controls_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
 int ExtraButtonsDialog::SelectedButton() const {
   for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
-    if (optSwitches[k]->isChecked()) return k;
+    if (controls_.optSwitches[k]->isChecked()) return k;
   }
   return -1;
 }
@@ -96,25 +97,25 @@ void ExtraButtonsDialog::showEvent(QShowEvent* event) {
 
 void ExtraButtonsDialog::Form_Activate() {
   setWindowTitle(QStringLiteral("Joystick #%1 setup - Assign 4 additional buttons").arg(MyID() + 1));
-  optSwitches[0]->setChecked(true);
+  controls_.optSwitches[0]->setChecked(true);
 }
 
 void ExtraButtonsDialog::optSwitches_Click(int index) {
   const std::int16_t function = assignment_.CodedButtons[index];
-  PositionListOnCode(*cboButtons, function);
+  PositionListOnCode(*controls_.cboButtons, function);
   const bool key = controls::IsKeyCode(function);
-  chkKeyBtn->setChecked(key);
-  cboButtons->setVisible(!key);
-  txtKeyBtn->setVisible(key);
-  if (key) txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(function)));
+  controls_.chkKeyBtn->setChecked(key);
+  controls_.cboButtons->setVisible(!key);
+  controls_.txtKeyBtn->setVisible(key);
+  if (key) controls_.txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(function)));
 }
 
 void ExtraButtonsDialog::chkKeyBtn_Click() {
-  const bool key = chkKeyBtn->isChecked();
+  const bool key = controls_.chkKeyBtn->isChecked();
   const int k = SelectedButton();
-  if (key && k >= 0) txtKeyBtn->setText(QString::number(assignment_.CodedButtons[k]));
-  txtKeyBtn->setVisible(key);
-  cboButtons->setVisible(!key);
+  if (key && k >= 0) controls_.txtKeyBtn->setText(QString::number(assignment_.CodedButtons[k]));
+  controls_.txtKeyBtn->setVisible(key);
+  controls_.cboButtons->setVisible(!key);
 }
 
 void ExtraButtonsDialog::cboButtons_Click() { StoreMoreButtonFunction(); }
@@ -122,15 +123,15 @@ void ExtraButtonsDialog::cboButtons_Click() { StoreMoreButtonFunction(); }
 void ExtraButtonsDialog::StoreMoreButtonFunction() {
   const int k = SelectedButton();
   if (k < 0) return;
-  if (const auto code = ChosenCode(*cboButtons)) assignment_.CodedButtons[k] = *code;
-  ShowChosenRowAsTooltip(*cboButtons);
+  if (const auto code = ChosenCode(*controls_.cboButtons)) assignment_.CodedButtons[k] = *code;
+  ShowChosenRowAsTooltip(*controls_.cboButtons);
 }
 
 void ExtraButtonsDialog::Form_KeyDown(std::int16_t vk, std::int16_t shift) {
   const std::int16_t code = controls::EncodeKeyCode(shift, vk);
   const int k = SelectedButton();
   if (k >= 0) assignment_.CodedButtons[k] = code;
-  txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(code)));
+  controls_.txtKeyBtn->setText(QString::fromStdString(controls::KeyCodeToDisplayText(code)));
 }
 
 void ExtraButtonsDialog::cmdOK_Click() { hide(); }
@@ -141,7 +142,7 @@ void ExtraButtonsDialog::reject() { cmdCancel_Click(); }
 
 void ExtraButtonsDialog::ShowPollState(const joystick::StickPollState& poll) {
   for (int k = 0; k < joystick::kCodedButtonCount; ++k) {
-    shpOnOff[k]->SetLit(poll.ButtonLit[joystick::kButtonCount + k]);
+    controls_.shpOnOff[k]->SetLit(poll.ButtonLit[joystick::kButtonCount + k]);
   }
 }
 

@@ -26,6 +26,25 @@ class KeyBox;
 class ExtraButtonsDialog final : public QDialog {
   Q_OBJECT
  public:
+  // The dialog's controls, for the tests that work them as a user would.
+  struct Controls {
+    QGroupBox* buttonsFrame = nullptr;
+    std::array<ActivityMark*, joystick::kCodedButtonCount> shpOnOff{};
+    std::array<QRadioButton*, joystick::kCodedButtonCount> optSwitches{};
+    // The "Active" and "Name" headers of the three columns, left to right.
+    QLabel* Label6 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* chkKeyBtn = nullptr;
+    QComboBox* cboButtons = nullptr;
+    KeyBox* txtKeyBtn = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+  };
+
   // Form_Load: builds the dialog hidden and fills its list from the button list.
   ExtraButtonsDialog(joystick::StickAssignment& assignment, const joystick::AssignmentList& buttons, QWidget* owner);
 
@@ -41,21 +60,7 @@ class ExtraButtonsDialog final : public QDialog {
   void cmdCancel_Click();
   void Form_KeyDown(std::int16_t vk, std::int16_t shift);
 
-  QGroupBox* buttonsFrame = nullptr;
-  std::array<ActivityMark*, joystick::kCodedButtonCount> shpOnOff{};
-  std::array<QRadioButton*, joystick::kCodedButtonCount> optSwitches{};
-  // The "Active" and "Name" headers of the three columns, left to right.
-  QLabel* Label6 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label3 = nullptr;
-  QCheckBox* chkKeyBtn = nullptr;
-  QComboBox* cboButtons = nullptr;
-  KeyBox* txtKeyBtn = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdOK = nullptr;
+  const Controls& ControlsForTests() const { return controls_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -64,6 +69,7 @@ class ExtraButtonsDialog final : public QDialog {
  private:
   void StoreMoreButtonFunction();
 
+  Controls controls_;
   joystick::StickAssignment& assignment_;
 };
 

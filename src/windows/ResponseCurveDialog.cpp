@@ -43,59 +43,62 @@ ResponseCurveDialog::ResponseCurveDialog(platform::MessageBoxService& messageBox
   setWindowTitle(QStringLiteral("Sensitivity"));
   setFixedSize(kDialogWidth, kDialogHeight);
 
-  Pic1 = new CurvePlot(kPlotSideTwips, this);
-  Pic1->move(6, 6);
-  const int column = 6 + Pic1->width() + 10;
+  controls_.Pic1 = new CurvePlot(kPlotSideTwips, this);
+  controls_.Pic1->move(6, 6);
+  const int column = 6 + controls_.Pic1->width() + 10;
   const int columnWidth = kDialogWidth - column - 8;
-  txtX = new QLineEdit(QStringLiteral("0"), this);
-  txtX->setGeometry(column, 6, columnWidth / 2 - 2, 22);
-  txtY = new QLineEdit(QStringLiteral("0"), this);
-  txtY->setGeometry(column + columnWidth / 2 + 2, 6, columnWidth / 2 - 2, 22);
-  optMode[0] = new QRadioButton(QStringLiteral("Linear"), this);
-  optMode[0]->setGeometry(column, 50, columnWidth, 22);
-  optMode[1] = new QRadioButton(QStringLiteral("2nd-degree"), this);
-  optMode[1]->setGeometry(column, 74, columnWidth, 22);
-  cmdStart = new QPushButton(QStringLiteral("Refresh"), this);
-  cmdStart->setGeometry(column, 110, columnWidth, 26);
-  cmdDefault = new QPushButton(QStringLiteral("Default"), this);
-  cmdDefault->setGeometry(column, 142, columnWidth, 26);
-  cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel->setGeometry(column, kDialogHeight - 66, columnWidth, 26);
-  cmdOK = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK->setGeometry(column, kDialogHeight - 34, columnWidth, 26);
-  for (QPushButton* button : {cmdStart, cmdDefault, cmdCancel, cmdOK}) button->setAutoDefault(false);
+  controls_.txtX = new QLineEdit(QStringLiteral("0"), this);
+  controls_.txtX->setGeometry(column, 6, columnWidth / 2 - 2, 22);
+  controls_.txtY = new QLineEdit(QStringLiteral("0"), this);
+  controls_.txtY->setGeometry(column + columnWidth / 2 + 2, 6, columnWidth / 2 - 2, 22);
+  controls_.optMode[0] = new QRadioButton(QStringLiteral("Linear"), this);
+  controls_.optMode[0]->setGeometry(column, 50, columnWidth, 22);
+  controls_.optMode[1] = new QRadioButton(QStringLiteral("2nd-degree"), this);
+  controls_.optMode[1]->setGeometry(column, 74, columnWidth, 22);
+  controls_.cmdStart = new QPushButton(QStringLiteral("Refresh"), this);
+  controls_.cmdStart->setGeometry(column, 110, columnWidth, 26);
+  controls_.cmdDefault = new QPushButton(QStringLiteral("Default"), this);
+  controls_.cmdDefault->setGeometry(column, 142, columnWidth, 26);
+  controls_.cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  controls_.cmdCancel->setGeometry(column, kDialogHeight - 66, columnWidth, 26);
+  controls_.cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  controls_.cmdOK->setGeometry(column, kDialogHeight - 34, columnWidth, 26);
+  for (QPushButton* button : {controls_.cmdStart, controls_.cmdDefault, controls_.cmdCancel, controls_.cmdOK})
+    button->setAutoDefault(false);
 
-  for (QRadioButton* mode : optMode) {
+  for (QRadioButton* mode : controls_.optMode) {
     connect(mode, &QRadioButton::toggled, this, [this](bool on) {
       if (on) optMode_Click();
     });
   }
-  connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-  connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
-  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  connect(Pic1, &CurvePlot::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
-    Pic1_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
-  });
-  connect(Pic1, &CurvePlot::mouseMoved, this, [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, double x, double y) {
-    Pic1_MouseMove(b, s, static_cast<float>(x), static_cast<float>(y));
-  });
-  connect(Pic1, &CurvePlot::mouseReleased, this,
+  connect(controls_.cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+  connect(controls_.cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+  connect(controls_.cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+  connect(controls_.cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(controls_.Pic1, &CurvePlot::mousePressed, this,
+          [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
+            Pic1_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
+          });
+  connect(controls_.Pic1, &CurvePlot::mouseMoved, this,
+          [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, double x, double y) {
+            Pic1_MouseMove(b, s, static_cast<float>(x), static_cast<float>(y));
+          });
+  connect(controls_.Pic1, &CurvePlot::mouseReleased, this,
           [this](Qt::MouseButton b, Qt::KeyboardModifiers s, double x, double y) {
             Pic1_MouseUp(b, s, static_cast<float>(x), static_cast<float>(y));
           });
 }
 
 ResponseCurveDialog::CurveMode ResponseCurveDialog::Mode() const {
-  return optMode[0]->isChecked() ? CurveMode::Linear : CurveMode::SecondDegree;
+  return controls_.optMode[0]->isChecked() ? CurveMode::Linear : CurveMode::SecondDegree;
 }
 
 // ---- Opening ------------------------------------------------------------------
 
 void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::int16_t value) {
   pointerValue_ = value;
-  txtX->setText(QStringLiteral("0"));
-  txtY->setText(QStringLiteral("0"));
+  controls_.txtX->setText(QStringLiteral("0"));
+  controls_.txtY->setText(QStringLiteral("0"));
   stick_ = &stick;
 
   x_ = {};
@@ -106,8 +109,8 @@ void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::in
   x_[3] = stick.X3();
   m3_ = stick.m3();
   if (x_[3] != 0) {
-    optMode[0]->setChecked(true);
-    optMode[0]->setFocus();
+    controls_.optMode[0]->setChecked(true);
+    controls_.optMode[0]->setFocus();
     x_[1] = 0;
     y_[1] = stick.y1();
     x_[4] = 100;
@@ -115,8 +118,8 @@ void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::in
     y_[3] = num::toSingle(static_cast<double>(x_[3] - x_[2]) * m2_ + y_[2]);
     y_[4] = num::toSingle(static_cast<double>(x_[4] - x_[3]) * m3_ + y_[3]);
   } else {
-    optMode[1]->setChecked(true);
-    optMode[1]->setFocus();
+    controls_.optMode[1]->setChecked(true);
+    controls_.optMode[1]->setFocus();
     x_[1] = 0;
     x_[3] = 100;
     x_[4] = 100;
@@ -128,28 +131,28 @@ void ResponseCurveDialog::InitForStick(joystick::StickAssignment& stick, std::in
   RedrawCurvePlot();
 }
 
-void ResponseCurveDialog::optMode_Click() { pointCount_ = optMode[0]->isChecked() ? 4 : 3; }
+void ResponseCurveDialog::optMode_Click() { pointCount_ = controls_.optMode[0]->isChecked() ? 4 : 3; }
 
 void ResponseCurveDialog::cmdStart_Click() { RedrawCurvePlot(); }
 
 // ---- The plot -------------------------------------------------------------------
 
 void ResponseCurveDialog::RedrawCurvePlot() {
-  Pic1->Clear();
+  controls_.Pic1->Clear();
   SetupPlotScale();
   DrawPlotAxes();
   DrawCurve(Mode(), Qt::black);
 }
 
 void ResponseCurveDialog::SetupPlotScale() {
-  side_ = static_cast<float>(Pic1->ScaleWidth());
+  side_ = static_cast<float>(controls_.Pic1->ScaleWidth());
   xmin_ = static_cast<float>(num::toInteger(x_[1]));
   xmax_ = static_cast<float>(num::toInteger(x_[4]));
   unit_ = (side_ - 2 * kMargin) / 100;
   stepLength_ = static_cast<float>(num::toInteger(unit_ * kStep));
   rightEnd_ = side_ - kMargin;
-  bottomLine_ = static_cast<float>(Pic1->ScaleHeight()) - kMargin;
-  background_ = Pic1->Background();
+  bottomLine_ = static_cast<float>(controls_.Pic1->ScaleHeight()) - kMargin;
+  background_ = controls_.Pic1->Background();
 }
 
 float ResponseCurveDialog::ValueToPlotX(float value) const { return (value - xmin_) * unit_ + kMargin; }
@@ -163,27 +166,27 @@ float ResponseCurveDialog::Uint(float invalue) {
 }
 
 void ResponseCurveDialog::DrawPlotAxes() {
-  const QColor ink = Pic1->Foreground();
+  const QColor ink = controls_.Pic1->Foreground();
   const int steps = static_cast<int>(Uint(100 / kStep));
   const auto label = [&](float value) { return numberText(value, decimalSeparator_); };
 
-  Pic1->Line({kMargin, bottomLine_ - 10}, {rightEnd_, bottomLine_ - 10}, ink);
+  controls_.Pic1->Line({kMargin, bottomLine_ - 10}, {rightEnd_, bottomLine_ - 10}, ink);
   for (int i = 0; i < steps; ++i) {
     const float x = kMargin + i * stepLength_;
-    Pic1->Line({x, bottomLine_}, {x, bottomLine_ - 60}, ink);
-    Pic1->Text({x - 200, bottomLine_ + 100}, label(i * kStep + xmin_), ink);
+    controls_.Pic1->Line({x, bottomLine_}, {x, bottomLine_ - 60}, ink);
+    controls_.Pic1->Text({x - 200, bottomLine_ + 100}, label(i * kStep + xmin_), ink);
   }
-  Pic1->Line({rightEnd_, bottomLine_}, {rightEnd_, bottomLine_ - 60}, ink);
-  Pic1->Text({rightEnd_ - 200, bottomLine_ + 100}, label(xmax_), ink);
+  controls_.Pic1->Line({rightEnd_, bottomLine_}, {rightEnd_, bottomLine_ - 60}, ink);
+  controls_.Pic1->Text({rightEnd_ - 200, bottomLine_ + 100}, label(xmax_), ink);
 
-  Pic1->Line({kMargin, bottomLine_}, {kMargin, kMargin}, ink);
+  controls_.Pic1->Line({kMargin, bottomLine_}, {kMargin, kMargin}, ink);
   for (int i = 0; i < steps; ++i) {
     const float y = side_ - (kMargin + i * stepLength_);
-    Pic1->Line({kMargin, y}, {kMargin + 60, y}, ink);
-    Pic1->Text({0, y - 200}, label(i * kStep + xmin_), ink);
+    controls_.Pic1->Line({kMargin, y}, {kMargin + 60, y}, ink);
+    controls_.Pic1->Text({0, y - 200}, label(i * kStep + xmin_), ink);
   }
-  Pic1->Line({kMargin, kMargin}, {kMargin + 60, kMargin}, ink);
-  Pic1->Text({0, kMargin - 200}, label(xmax_), ink);
+  controls_.Pic1->Line({kMargin, kMargin}, {kMargin + 60, kMargin}, ink);
+  controls_.Pic1->Text({0, kMargin - 200}, label(xmax_), ink);
 
   left0_ = kMargin;
   right100_ = kMargin + steps * stepLength_;
@@ -192,7 +195,7 @@ void ResponseCurveDialog::DrawPlotAxes() {
 }
 
 void ResponseCurveDialog::MarkPoint(float px, float py, const QColor& color) {
-  Pic1->Box({px - kMarkHalfSide, py - kMarkHalfSide}, {px + kMarkHalfSide, py + kMarkHalfSide}, color);
+  controls_.Pic1->Box({px - kMarkHalfSide, py - kMarkHalfSide}, {px + kMarkHalfSide, py + kMarkHalfSide}, color);
 }
 
 void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float invY2, float& crsX1, float& crsY1,
@@ -201,7 +204,7 @@ void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float 
   crsY1 = ValueToPlotY(invY1);
   crsX2 = ValueToPlotX(invX2);
   crsY2 = ValueToPlotY(invY2);
-  Pic1->Line({crsX1, crsY1}, {crsX2, crsY2}, color);
+  controls_.Pic1->Line({crsX1, crsY1}, {crsX2, crsY2}, color);
   if (first == 1) MarkPoint(crsX1, crsY1, color);
   MarkPoint(crsX2, crsY2, color);
 }
@@ -209,9 +212,9 @@ void ResponseCurveDialog::DrawLine(float invX1, float invY1, float invX2, float 
 void ResponseCurveDialog::DrawPointer(float X1, const QColor& color) {
   const float X = ValueToPlotX(X1);
   const float y0 = bottomLine_ - 10;
-  Pic1->Line({X, y0}, {X - 80, y0 + 110}, color);
-  Pic1->Line({X, y0}, {X + 80, y0 + 110}, color);
-  Pic1->Line({X - 80, y0 + 110}, {X + 80, y0 + 110}, color);
+  controls_.Pic1->Line({X, y0}, {X - 80, y0 + 110}, color);
+  controls_.Pic1->Line({X, y0}, {X + 80, y0 + 110}, color);
+  controls_.Pic1->Line({X - 80, y0 + 110}, {X + 80, y0 + 110}, color);
 }
 
 void ResponseCurveDialog::DrawCurve(CurveMode mode, const QColor& color) {
@@ -241,7 +244,7 @@ void ResponseCurveDialog::DrawSecondDegreeCurve(const QColor& color) {
     for (int v = static_cast<int>(xmin_); v <= static_cast<int>(xmax_); ++v) {
       const double plotX = ValueToPlotX(static_cast<float>(v));
       const double plotY = fit.a * plotX * plotX + fit.b * plotX + fit.c;
-      Pic1->Dot({plotX, plotY}, color);
+      controls_.Pic1->Dot({plotX, plotY}, color);
     }
   }
   for (int i = 1; i <= 3; ++i) {
@@ -252,7 +255,7 @@ void ResponseCurveDialog::DrawSecondDegreeCurve(const QColor& color) {
 }
 
 void ResponseCurveDialog::DrawSegmentBetweenPositions(int from, int to, const QColor& color) {
-  Pic1->Line({px_[from], py_[from]}, {px_[to], py_[to]}, color);
+  controls_.Pic1->Line({px_[from], py_[from]}, {px_[to], py_[to]}, color);
   MarkPoint(px_[from], py_[from], color);
   MarkPoint(px_[to], py_[to], color);
 }
@@ -313,8 +316,8 @@ void ResponseCurveDialog::Pic1_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardM
     const bool endPoint = i == 1 || i == pointCount_;
     if (!endPoint) x_[i] = base::RoundToDecimals(PlotToValueX(X), 0);
     y_[i] = base::RoundToDecimals(PlotToValueY(Y), 0);
-    txtX->setText(numberText(x_[i], decimalSeparator_));
-    txtY->setText(numberText(y_[i], decimalSeparator_));
+    controls_.txtX->setText(numberText(x_[i], decimalSeparator_));
+    controls_.txtY->setText(numberText(y_[i], decimalSeparator_));
   }
   RedrawCurveAroundPoint(selected_, kDragColour, mode);
   DrawPlotAxes();
@@ -383,7 +386,7 @@ void ResponseCurveDialog::ApplyCurveToStick() {
 }
 
 void ResponseCurveDialog::cmdDefault_Click() {
-  optMode[0]->setChecked(true);
+  controls_.optMode[0]->setChecked(true);
   const joystick::AxisCurve identity;
   stick_->y1(identity.y1);
   stick_->m1(identity.m1);

@@ -24,6 +24,18 @@ class CurvePlot;
 class ResponseCurveDialog final : public QDialog {
   Q_OBJECT
  public:
+  // The editor's controls, for the tests that work them as a user would.
+  struct Controls {
+    CurvePlot* Pic1 = nullptr;
+    QLineEdit* txtX = nullptr;
+    QLineEdit* txtY = nullptr;
+    std::array<QRadioButton*, 2> optMode{};  // "Linear", "2nd-degree"
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+  };
+
   // The points' numbers are shown with decimalSeparator (the regional one).
   ResponseCurveDialog(platform::MessageBoxService& messageBoxes, std::string decimalSeparator,
                       QWidget* owner = nullptr);
@@ -61,19 +73,13 @@ class ResponseCurveDialog final : public QDialog {
   float ValueToPlotX(float value) const;
   float ValueToPlotY(float value) const;
 
-  CurvePlot* Pic1 = nullptr;
-  QLineEdit* txtX = nullptr;
-  QLineEdit* txtY = nullptr;
-  std::array<QRadioButton*, 2> optMode{};  // "Linear", "2nd-degree"
-  QPushButton* cmdStart = nullptr;
-  QPushButton* cmdDefault = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdOK = nullptr;
+  const Controls& ControlsForTests() const { return controls_; }
 
  protected:
   void reject() override;  // Esc is Cancel
 
  private:
+  Controls controls_;
   platform::MessageBoxService& messageBoxes_;
   std::string decimalSeparator_;
   void RedrawCurvePlot();

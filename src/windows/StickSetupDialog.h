@@ -10,35 +10,34 @@
 // change of its text, a list row selected with SelectComboIndex runs none, and a
 // row chosen by the user runs the list's click handling.
 #include <QDialog>
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "joystick/AssignmentList.h"
 #include "joystick/Stick.h"
+#include "windows/StickAxesPage.h"
+#include "windows/StickButtonsPage.h"
 #include "windows/WindowServices.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 
 namespace veltrim::windows {
 
-class ActivityMark;
 class ExtraButtonsDialog;
-class KeyBox;
 class ResponseCurveDialog;
-struct CapturedKey;
 
 class StickSetupDialog final : public QDialog {
   Q_OBJECT
  public:
+  // The dialog's controls, both pages' among them, for the tests that work them
+  // as a user would.
+  struct Controls : StickAxesPage::Controls, StickButtonsPage::Controls {
+    QTabWidget* SSTab1 = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdOK = nullptr;
+  };
+
   // Builds the dialog hidden over the stick (Form_Load), then Form_Init.
   // stickFilePath is where OK writes the assignment; a stick file gone meanwhile
   // ends the program through services' fatal end.
@@ -46,8 +45,6 @@ class StickSetupDialog final : public QDialog {
                    DialogServices services, QWidget* owner = nullptr);
   ~StickSetupDialog() override;
 
-  void SetAxisCoderState();
-  void SetBtnCoderState();
   void Form_Activate();
   void Form_Init();
 
@@ -60,21 +57,8 @@ class StickSetupDialog final : public QDialog {
   int SelectedAxis() const;
   int SelectedButton() const;
 
-  // Handlers, as the controls run them.
-  void optAxes_Click(int index);
-  void optSwitches_Click(int index);
-  void OnOff_Click(int index);
-  void chkKeyBtn_Click();
-  void cboAxes_Click();
-  void cboACoder_Click();
-  void cboSwitches_Click();
-  void cboButtons_Click();
-  void cboCoder_Click();
-  void txtNull_Change(int index);
-  void txtAccA_Change(int index);
-  void txtAccBtn_Change(int index);
-  void cmdCoderAxis_Click();
-  void cmdCoderBtn_Click();
+  // Handlers of the dialog's own buttons and of the pages' buttons that open the
+  // other dialogs.
   void cmdSens_Click();
   void cmdMore_Click();
   void cmdCancel_Click();
@@ -82,47 +66,7 @@ class StickSetupDialog final : public QDialog {
   // A key going down while the key box captures: vk and the Shift/Ctrl/Alt mask.
   void Form_KeyDown(std::int16_t vk, std::int16_t shift);
 
-  bool DialogReady = false;
-
-  // Controls.
-  QTabWidget* SSTab1 = nullptr;  // 0 "Analog Inputs", 1 "Button Inputs"
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdOK = nullptr;
-
-  std::array<ActivityMark*, 4> shpAxis{};
-  std::array<QLineEdit*, 4> txtValue{};
-  std::array<QRadioButton*, 4> optAxes{};
-  std::array<QLineEdit*, 4> txtNull{};
-  std::array<QCheckBox*, 4> chkDamp{};
-  std::array<QCheckBox*, 4> chkInvert{};
-  std::array<QLineEdit*, 4> txtAccA{};
-  QLabel* lblValue = nullptr;
-  QLabel* lblAxisName = nullptr;
-  QLabel* lblNull = nullptr;
-  QLabel* lblDamp = nullptr;
-  QLabel* lblInv = nullptr;
-  QLabel* lblAccA = nullptr;
-  QComboBox* cboAxes = nullptr;
-  QComboBox* cboACoder = nullptr;
-  QPushButton* cmdCoderAxis = nullptr;
-  QPushButton* cmdSens = nullptr;
-
-  QGroupBox* buttonsFrame = nullptr;
-  std::array<ActivityMark*, 4> shpOnOff{};
-  std::array<QRadioButton*, 4> optSwitches{};
-  std::array<QCheckBox*, 4> OnOff{};
-  std::array<QLineEdit*, 4> txtAccBtn{};
-  QLabel* Label6 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* lblType = nullptr;
-  QLabel* lblAccBtn = nullptr;
-  QComboBox* cboSwitches = nullptr;
-  QComboBox* cboButtons = nullptr;
-  QComboBox* cboCoder = nullptr;
-  KeyBox* txtKeyBtn = nullptr;
-  QCheckBox* chkKeyBtn = nullptr;
-  QPushButton* cmdCoderBtn = nullptr;
-  QPushButton* cmdMore = nullptr;
+  const Controls& ControlsForTests() const { return controls_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -131,18 +75,15 @@ class StickSetupDialog final : public QDialog {
   void reject() override;  // Esc and a close by the window system are Cancel
 
  private:
-  void BuildAxesPage(QWidget* page);
-  void BuildButtonsPage(QWidget* page);
-  void ConnectHandlers();
-  void ShowAssignment();
+  void BuildTabs(const joystick::AssignmentLists& lists);
   void ShowPollState();
-  void StoreAxisFunction();
-  void StoreButtonFunction();
-  bool AnyOnOffChecked() const;
 
   DialogServices services_;
   joystick::Stick& stick_;
   std::string stickFilePath_;
+  Controls controls_;
+  StickAxesPage* axesPage_ = nullptr;
+  StickButtonsPage* buttonsPage_ = nullptr;
   ExtraButtonsDialog* extraButtons_ = nullptr;
   ResponseCurveDialog* curveEditor_ = nullptr;
 };

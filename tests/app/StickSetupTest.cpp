@@ -51,13 +51,13 @@ TEST_F(StickSetupTest, StickSetupOpensTheChosenSticksDialog) {
   EXPECT_EQ(second->windowTitle().toStdString(), "Joystick #2 setup - 4 axes, 4 buttons/switches");
   EXPECT_EQ(dialogOf(0), nullptr);
   // Its lists are the shipped ones.
-  EXPECT_EQ(second->cboAxes->currentText().toStdString(), "Ailerons");
+  EXPECT_EQ(second->ControlsForTests().cboAxes->currentText().toStdString(), "Ailerons");
 
   // Shown again it is the same dialog, with what was edited in it.
-  second->cboAxes->setFocus();
-  QTest::keyClick(second->cboAxes, Qt::Key_Down);
+  second->ControlsForTests().cboAxes->setFocus();
+  QTest::keyClick(second->ControlsForTests().cboAxes, Qt::Key_Down);
   const std::int16_t edited = second->Assignment().Axes[0].Function;
-  QTest::mouseClick(second->cmdCancel, Qt::LeftButton);
+  QTest::mouseClick(second->ControlsForTests().cmdCancel, Qt::LeftButton);
   openStick(1);
   EXPECT_EQ(dialogOf(1), second);
   EXPECT_EQ(second->Assignment().Axes[0].Function, edited);
@@ -68,8 +68,8 @@ TEST_F(StickSetupTest, SwitchingJoystickInputOffClosesTheDialogsWithoutSaving) {
   openStick(0);
   windows::StickSetupDialog* first = dialogOf(0);
   ASSERT_NE(first, nullptr);
-  first->cboAxes->setFocus();
-  QTest::keyClick(first->cboAxes, Qt::Key_Down);
+  first->ControlsForTests().cboAxes->setFocus();
+  QTest::keyClick(first->ControlsForTests().cboAxes, Qt::Key_Down);
   form->ControlsForTests().chkStick->setChecked(false);
   EXPECT_EQ(dialogOf(0), nullptr);
   EXPECT_EQ(TempFolder::read(stickFile(0)), kStickFile);

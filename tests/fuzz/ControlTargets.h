@@ -47,7 +47,7 @@ struct Targets {
   state::StartValues start;
   system::SystemPlatform realServices;
   simlink::ModuleLink link{realServices.services().ipc, realServices.services().clock, effects,
-                           [](const std::string&) { throw FatalFailure{}; }};
+                           [](const platform::FatalFailure&) { throw FatalFailure{}; }};
   simlink::ControlsWriter controlsWriter{link, aircraft.EngineCount};
   simlink::EngineWriter engineWriter{link, aircraft.EngineCount};
   simlink::OptionsWriter optionsWriter{link};

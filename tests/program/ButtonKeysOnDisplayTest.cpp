@@ -34,7 +34,7 @@ class ButtonTable {
  private:
   system::XTestKeySender keys_;
   test::TestPlatform platform_;
-  app::ProgramObjects objects_{platform_.real(), status, [](const std::string&) {}};
+  app::ProgramObjects objects_{platform_.real(), status, [](const platform::FatalFailure&) {}};
   controls::ControlFunctions functions_{controls::ControlContext{
       objects_.link, objects_.controlsWriter, objects_.engineWriter, objects_.optionsWriter, objects_.autopilotWriter,
       objects_.radioWriter, objects_.aircraft, objects_.start, status, keys_}};

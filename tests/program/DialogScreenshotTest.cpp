@@ -99,10 +99,10 @@ class DialogScreenshots : public testing::Test {
 // Both tab titles are pictures of 191 x 32 pixels. They used to show cut to 160
 // pixels, and the second tab ran past the dialog's right edge.
 TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
-  const QTabBar* tabs = dialog->SSTab1->tabBar();
+  const QTabBar* tabs = dialog->ControlsForTests().SSTab1->tabBar();
   const QSize title(191, 32);
   EXPECT_EQ(tabs->iconSize(), title);
-  EXPECT_TRUE(dialog->SSTab1->rect().contains(tabs->geometry()));
+  EXPECT_TRUE(dialog->ControlsForTests().SSTab1->rect().contains(tabs->geometry()));
   const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
   for (int i = 0; i < tabs->count(); ++i) {
     SCOPED_TRACE(i);
@@ -118,31 +118,31 @@ TEST_F(DialogScreenshots, StickSetupBothPagesAndButtons5To15) {
   stick->PollStick();
   picture(*dialog, "stick-setup-axes.png");
 
-  dialog->SSTab1->setCurrentIndex(1);
+  dialog->ControlsForTests().SSTab1->setCurrentIndex(1);
   picture(*dialog, "stick-setup-buttons.png");
 
-  dialog->cmdMore->click();
+  dialog->ControlsForTests().cmdMore->click();
   picture(dialog->ExtraButtons(), "stick-buttons-5-15.png");
-  dialog->ExtraButtons().cmdOK->click();
+  dialog->ExtraButtons().ControlsForTests().cmdOK->click();
 }
 
 TEST_F(DialogScreenshots, ResponseCurveBothModes) {
   controllers.states[0].Y = 2 * 24000;
   stick->PollStick();
-  dialog->optAxes[1]->click();
-  dialog->cmdSens->click();
+  dialog->ControlsForTests().optAxes[1]->click();
+  dialog->ControlsForTests().cmdSens->click();
   windows::ResponseCurveDialog* editor = dialog->CurveEditor();
   ASSERT_NE(editor, nullptr);
   picture(*editor, "response-curve-linear.png");
-  editor->cmdCancel->click();
+  editor->ControlsForTests().cmdCancel->click();
 
-  dialog->optAxes[3]->click();  // the R axis holds a parabola
-  dialog->cmdSens->click();
+  dialog->ControlsForTests().optAxes[3]->click();  // the R axis holds a parabola
+  dialog->ControlsForTests().cmdSens->click();
   editor = dialog->CurveEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->Mode(), windows::ResponseCurveDialog::CurveMode::SecondDegree);
   picture(*editor, "response-curve-2nd-degree.png");
-  editor->cmdCancel->click();
+  editor->ControlsForTests().cmdCancel->click();
 }
 
 }  // namespace

@@ -259,6 +259,17 @@ TEST_F(LinkTest, BatchWithNothingQueuedEndsTheProgram) {
   EXPECT_EQ(status.last(1), "FSUIPC Process errorCall cannot execute: no requests accumulated");
 }
 
+TEST_F(LinkTest, AnOperationThatMustSucceedEndsTheProgramWhenItFailed) {
+  ASSERT_TRUE(connect());
+  link.MustSucceed(link.WriteOffsetByte(0x033C, 1, 1));
+  EXPECT_EQ(end.ends, 0);
+  // Two bytes of a one-byte value are refused after the link's box.
+  EXPECT_THROW(link.MustSucceed(link.WriteOffsetByte(0x033C, 2, 1)), test::ProgramEnded);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].title, "FSUIPC Writing error");
+  EXPECT_EQ(status.last(1), "Internal error: " + link.ResultText(simlink::IPC_SIZE));
+}
+
 TEST_F(LinkTest, QueuedWritesGoOutInOneExchange) {
   ASSERT_TRUE(connect());
   const int before = module.sends;

@@ -22,8 +22,8 @@ platform::Platform recordingServices(TestPlatform& platform, platform::IpcSystem
 
 ConnectedStandIn::ConnectedStandIn(SimStandInOptions options, const std::function<void(TestPlatform&)>& chooseServices)
     : sim(std::move(options)),
-      objects(recordingServices(platform, counter_, boxes, end, chooseServices), status, StatusThenEnd(status, end),
-              trackingWindow, logSwitch) {
+      objects(recordingServices(platform, counter_, boxes, end, chooseServices), status,
+              StatusThenEnd(status, end, &boxes), trackingWindow, logSwitch) {
   objects.start.DecimalSeparator = platform::GetDecimalSeparator();  // as the start-up reads it
   if (!objects.link.ConnectSimulator()) throw std::runtime_error("the link cannot connect to the stand-in");
   clear();

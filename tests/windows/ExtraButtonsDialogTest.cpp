@@ -20,8 +20,8 @@ class ExtraButtonsDialogTest : public StickDialogTest {
     text.replace(text.find("Button-7,84"), 11, "Button-7,46");
     build(text, 1);
     show();
-    dialog->SSTab1->setCurrentIndex(1);
-    Click(dialog->cmdMore);
+    dialog->ControlsForTests().SSTab1->setCurrentIndex(1);
+    Click(dialog->ControlsForTests().cmdMore);
     windows::ExtraButtonsDialog& more = dialog->ExtraButtons();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&more));
     return more;
@@ -31,42 +31,42 @@ class ExtraButtonsDialogTest : public StickDialogTest {
 TEST_F(ExtraButtonsDialogTest, ShowsEachButtonsFunctionOrKey) {
   auto& more = open();
   EXPECT_EQ(more.windowTitle().toStdString(), "Joystick #2 setup - Assign 4 additional buttons");
-  EXPECT_EQ(more.optSwitches[10]->text().toStdString(), "Button 15");
-  EXPECT_TRUE(more.chkKeyBtn->isChecked());
-  EXPECT_EQ(Text(more.txtKeyBtn), "Ctrl-A");
-  Click(more.optSwitches[1]);
-  EXPECT_EQ(Text(more.txtKeyBtn), "A");
-  Click(more.optSwitches[2]);
-  EXPECT_FALSE(more.chkKeyBtn->isChecked());
-  EXPECT_TRUE(more.cboButtons->isVisible());
-  EXPECT_FALSE(more.txtKeyBtn->isVisible());
-  EXPECT_EQ(CodeShown(more.cboButtons), 46);
+  EXPECT_EQ(more.ControlsForTests().optSwitches[10]->text().toStdString(), "Button 15");
+  EXPECT_TRUE(more.ControlsForTests().chkKeyBtn->isChecked());
+  EXPECT_EQ(Text(more.ControlsForTests().txtKeyBtn), "Ctrl-A");
+  Click(more.ControlsForTests().optSwitches[1]);
+  EXPECT_EQ(Text(more.ControlsForTests().txtKeyBtn), "A");
+  Click(more.ControlsForTests().optSwitches[2]);
+  EXPECT_FALSE(more.ControlsForTests().chkKeyBtn->isChecked());
+  EXPECT_TRUE(more.ControlsForTests().cboButtons->isVisible());
+  EXPECT_FALSE(more.ControlsForTests().txtKeyBtn->isVisible());
+  EXPECT_EQ(CodeShown(more.ControlsForTests().cboButtons), 46);
 
   // "Send Key" by hand shows the stored code until a key is pressed.
-  Click(more.chkKeyBtn);
-  EXPECT_EQ(Text(more.txtKeyBtn), "46");
-  EXPECT_FALSE(more.cboButtons->isVisible());
-  Click(more.txtKeyBtn);
-  QTest::keyClick(more.txtKeyBtn, Qt::Key_F5, Qt::AltModifier);
+  Click(more.ControlsForTests().chkKeyBtn);
+  EXPECT_EQ(Text(more.ControlsForTests().txtKeyBtn), "46");
+  EXPECT_FALSE(more.ControlsForTests().cboButtons->isVisible());
+  Click(more.ControlsForTests().txtKeyBtn);
+  QTest::keyClick(more.ControlsForTests().txtKeyBtn, Qt::Key_F5, Qt::AltModifier);
   EXPECT_EQ(assignment().CodedButtons[2], 5116);
-  EXPECT_EQ(Text(more.txtKeyBtn), "Alt-F5");
-  Click(more.chkKeyBtn);
-  EXPECT_TRUE(more.cboButtons->isVisible());
-  EXPECT_FALSE(more.txtKeyBtn->isVisible());
+  EXPECT_EQ(Text(more.ControlsForTests().txtKeyBtn), "Alt-F5");
+  Click(more.ControlsForTests().chkKeyBtn);
+  EXPECT_TRUE(more.ControlsForTests().cboButtons->isVisible());
+  EXPECT_FALSE(more.ControlsForTests().txtKeyBtn->isVisible());
 }
 
 TEST_F(ExtraButtonsDialogTest, ChosenRowsAreTheButtonsFunctionsAndBothButtonsHide) {
   auto& more = open();
-  Click(more.optSwitches[9]);  // "Button 14"
-  ChooseRow(more.cboButtons, 2);
+  Click(more.ControlsForTests().optSwitches[9]);  // "Button 14"
+  ChooseRow(more.ControlsForTests().cboButtons, 2);
   EXPECT_EQ(assignment().CodedButtons[9], 64);
-  EXPECT_EQ(more.cboButtons->toolTip().toStdString(), "Gear up/down");
-  Click(more.cmdCancel);
+  EXPECT_EQ(more.ControlsForTests().cboButtons->toolTip().toStdString(), "Gear up/down");
+  Click(more.ControlsForTests().cmdCancel);
   EXPECT_FALSE(more.isVisible());
   EXPECT_EQ(assignment().CodedButtons[9], 64);  // in force at once, whichever button closed it
 
   // Opened again it starts on "Button 5".
-  Click(dialog->cmdMore);
+  Click(dialog->ControlsForTests().cmdMore);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&more));
   EXPECT_EQ(more.SelectedButton(), 0);
   QTest::keyClick(&more, Qt::Key_Escape);
@@ -78,8 +78,8 @@ TEST_F(ExtraButtonsDialogTest, ItsMarksFollowTheCodedButtonsOfThePoll) {
   controllers.press(1, 0);
   controllers.press(1, 1);  // lines 1 and 2: button 5
   stick->PollStick();
-  EXPECT_TRUE(more.shpOnOff[0]->IsLit());
-  EXPECT_FALSE(more.shpOnOff[1]->IsLit());
+  EXPECT_TRUE(more.ControlsForTests().shpOnOff[0]->IsLit());
+  EXPECT_FALSE(more.ControlsForTests().shpOnOff[1]->IsLit());
 }
 
 }  // namespace

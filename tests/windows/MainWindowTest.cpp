@@ -143,11 +143,11 @@ TEST_F(MainWindowTest, HelpOpensTheManualAndTheAboutWindowAndTheLogoTheTrackingP
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
   EXPECT_FALSE(about->isModal());
-  EXPECT_EQ(about->productLabel->text(), "Veltrim 1");
-  EXPECT_EQ(about->versionLabel->text(), "Version 1.0.0");
-  EXPECT_EQ(about->componentLabel->text(), "Tracking Component");
-  EXPECT_EQ(about->noteLabel->text(), "The component does not connect to Quillmar!");
-  about->okButton->click();
+  EXPECT_EQ(about->ControlsForTests().productLabel->text(), "Veltrim 1");
+  EXPECT_EQ(about->ControlsForTests().versionLabel->text(), "Version 1.0.0");
+  EXPECT_EQ(about->ControlsForTests().componentLabel->text(), "Tracking Component");
+  EXPECT_EQ(about->ControlsForTests().noteLabel->text(), "The component does not connect to Quillmar!");
+  about->ControlsForTests().okButton->click();
   EXPECT_FALSE(about->isVisible());
 }
 

@@ -30,13 +30,13 @@ class ResponseCurveDialogTest : public testing::Test, private WithQtApplication 
 
   // Plot positions of a value point.
   QPointF at(float x, float y) const { return {editor.ValueToPlotX(x), editor.ValueToPlotY(y)}; }
-  QPoint pixel(QPointF units) const { return editor.Pic1->PixelOf(units); }
+  QPoint pixel(QPointF units) const { return editor.ControlsForTests().Pic1->PixelOf(units); }
 
   void mouse(QEvent::Type type, QPointF units, Qt::MouseButton button, Qt::MouseButtons held,
              Qt::KeyboardModifiers shift = Qt::NoModifier) {
     const QPointF point(pixel(units));
-    QMouseEvent event(type, point, editor.Pic1->mapToGlobal(point), button, held, shift);
-    QApplication::sendEvent(editor.Pic1, &event);
+    QMouseEvent event(type, point, editor.ControlsForTests().Pic1->mapToGlobal(point), button, held, shift);
+    QApplication::sendEvent(editor.ControlsForTests().Pic1, &event);
   }
   // Presses at from, moves to to with the left button held, releases there.
   void drag(QPointF from, QPointF to) {
@@ -51,7 +51,8 @@ class ResponseCurveDialogTest : public testing::Test, private WithQtApplication 
     for (int dx = -1; dx <= 1; ++dx) {
       for (int dy = -1; dy <= 1; ++dy) {
         const QPoint p = centre + QPoint(dx, dy);
-        if (editor.Pic1->Picture().rect().contains(p) && editor.Pic1->Picture().pixelColor(p) == colour) {
+        if (editor.ControlsForTests().Pic1->Picture().rect().contains(p) &&
+            editor.ControlsForTests().Pic1->Picture().pixelColor(p) == colour) {
           return true;
         }
       }
@@ -79,7 +80,7 @@ TEST_F(ResponseCurveDialogTest, TheInitialCurveIsLinearThroughFourPoints) {
   EXPECT_TRUE(shows(at(50, 50), Qt::black));  // on the segment from 33 to 66
   // The pointer's base, 110 units under the tip at the X axis, at 50 %.
   EXPECT_TRUE(shows({e.ValueToPlotX(16383 / 32767.0f * 100), 4400 - 350 - 10 + 110}, Qt::black));
-  EXPECT_EQ(Text(e.txtX), "0");
+  EXPECT_EQ(Text(e.ControlsForTests().txtX), "0");
 }
 
 TEST_F(ResponseCurveDialogTest, ASecondDegreeCurveShowsItsThreePointsAndTheParabola) {
@@ -112,11 +113,11 @@ TEST_F(ResponseCurveDialogTest, DraggingKeepsThePointsInTheirLimits) {
   drag(at(100, 100), at(70, 82));
   EXPECT_EQ(e.PointValue(4), QPointF(100, 82));
   EXPECT_EQ(e.PointPosition(4).x(), e.ValueToPlotX(100));
-  EXPECT_EQ(Text(e.txtX), "100");
-  EXPECT_EQ(Text(e.txtY), "82");
+  EXPECT_EQ(Text(e.ControlsForTests().txtX), "100");
+  EXPECT_EQ(Text(e.ControlsForTests().txtY), "82");
   drag(at(0, 0), at(20, 10));
   EXPECT_EQ(e.PointValue(1), QPointF(0, 10));
-  EXPECT_EQ(Text(e.txtX), "0");
+  EXPECT_EQ(Text(e.ControlsForTests().txtX), "0");
 
   // An inner point beyond its neighbour, or above 100 %, stays where it was.
   drag(at(33, 33), at(70, 40));
@@ -127,7 +128,7 @@ TEST_F(ResponseCurveDialogTest, DraggingKeepsThePointsInTheirLimits) {
   // 555 units from the left edge: (555 - 350) / 37 = 5.54, whole percent 6.
   drag(at(33, 33), {555, e.ValueToPlotY(33)});
   EXPECT_EQ(e.PointValue(2).x(), 6);
-  EXPECT_EQ(Text(e.txtX), "6");
+  EXPECT_EQ(Text(e.ControlsForTests().txtX), "6");
   EXPECT_TRUE(shows({555, e.ValueToPlotY(33)}, Qt::black));
   EXPECT_FALSE(shows(at(33, 33) + QPointF(40, 0), QColor(255, 0, 0)));
 }
@@ -139,7 +140,7 @@ TEST_F(ResponseCurveDialogTest, OkTurnsLinearPointsIntoSlopes) {
   drag(at(66, 66), at(70, 90));
   ASSERT_EQ(e.PointValue(2), QPointF(40, 30));
   ASSERT_EQ(e.PointValue(3), QPointF(70, 90));
-  Click(e.cmdOK);
+  Click(e.ControlsForTests().cmdOK);
   EXPECT_EQ(e.result(), QDialog::Accepted);
   const joystick::AxisCurve& curve = stick.Axes[2].Curve;
   EXPECT_EQ(curve.y1, 10);
@@ -153,7 +154,7 @@ TEST_F(ResponseCurveDialogTest, OkTurnsLinearPointsIntoSlopes) {
 
 TEST_F(ResponseCurveDialogTest, OkFitsTheSecondDegreeCurveThroughItsThreePoints) {
   auto& e = open(parabola());
-  Click(e.cmdOK);
+  Click(e.ControlsForTests().cmdOK);
   const joystick::AxisCurve& curve = stick.Axes[2].Curve;
   EXPECT_NEAR(curve.m1, 0.01, 1e-7);
   EXPECT_NEAR(curve.m2, 0, 1e-5);
@@ -165,10 +166,10 @@ TEST_F(ResponseCurveDialogTest, OkFitsTheSecondDegreeCurveThroughItsThreePoints)
 
 TEST_F(ResponseCurveDialogTest, PointsWithTheSameInputAreRefusedWithAMessage) {
   auto& e = open(parabola());
-  Click(e.optMode[0]);
-  Click(e.cmdStart);  // Linear over the points 0, 50, 100 and 100
+  Click(e.ControlsForTests().optMode[0]);
+  Click(e.ControlsForTests().cmdStart);  // Linear over the points 0, 50, 100 and 100
   EXPECT_EQ(e.PointCount(), 4);
-  Click(e.cmdOK);
+  Click(e.ControlsForTests().cmdOK);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].title, "Sensitivity");
   EXPECT_NE(messages.boxes[0].text.find("same input value"), std::string::npos);
@@ -177,33 +178,33 @@ TEST_F(ResponseCurveDialogTest, PointsWithTheSameInputAreRefusedWithAMessage) {
   EXPECT_EQ(stick.Axes[2].Curve.m1, 0.01f);
 
   // In 2nd-degree mode a point dragged onto a neighbour's input value is refused too.
-  Click(e.optMode[1]);
-  Click(e.cmdStart);
+  Click(e.ControlsForTests().optMode[1]);
+  Click(e.ControlsForTests().cmdStart);
   drag(at(50, 25), at(0.3f, 25));
   ASSERT_EQ(e.PointValue(2).x(), 0);
-  Click(e.cmdOK);
+  Click(e.ControlsForTests().cmdOK);
   EXPECT_EQ(messages.boxes.size(), 2u);
   EXPECT_EQ(stick.Axes[2].Curve.x2, 50);
 }
 
 TEST_F(ResponseCurveDialogTest, TheModeActsOnThePlotOnlyAtRefresh) {
   auto& e = open(joystick::AxisCurve{});
-  const QImage before = e.Pic1->Picture();
-  Click(e.optMode[1]);
+  const QImage before = e.ControlsForTests().Pic1->Picture();
+  Click(e.ControlsForTests().optMode[1]);
   EXPECT_EQ(e.PointCount(), 3);
-  EXPECT_EQ(e.Pic1->Picture(), before);
-  Click(e.cmdStart);
-  EXPECT_NE(e.Pic1->Picture(), before);
+  EXPECT_EQ(e.ControlsForTests().Pic1->Picture(), before);
+  Click(e.ControlsForTests().cmdStart);
+  EXPECT_NE(e.ControlsForTests().Pic1->Picture(), before);
   EXPECT_FALSE(shows(at(100, 100) + QPointF(40, 0), Qt::black));  // three points: 0, 33, 66
 }
 
 TEST_F(ResponseCurveDialogTest, DefaultWritesTheStraightCurveAndCancelNothing) {
   auto& e = open(parabola());
-  Click(e.cmdCancel);
+  Click(e.ControlsForTests().cmdCancel);
   EXPECT_EQ(e.result(), QDialog::Rejected);
   EXPECT_EQ(stick.Axes[2].Curve.X3, 0);
   open(parabola());
-  Click(e.cmdDefault);
+  Click(e.ControlsForTests().cmdDefault);
   EXPECT_EQ(e.result(), QDialog::Accepted);
   EXPECT_EQ(e.Mode(), Mode::Linear);
   const joystick::AxisCurve& curve = stick.Axes[2].Curve;
@@ -216,14 +217,14 @@ TEST_F(ResponseCurveDialogTest, DefaultWritesTheStraightCurveAndCancelNothing) {
 TEST_F(StickDialogTest, SensitivityEditsTheSelectedAxis) {
   auto& d = build();
   show();
-  Click(d.optAxes[1]);
-  Click(d.cmdSens);
+  Click(d.ControlsForTests().optAxes[1]);
+  Click(d.ControlsForTests().cmdSens);
   windows::ResponseCurveDialog* editor = d.CurveEditor();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
   EXPECT_TRUE(editor->isModal());
-  Click(editor->optMode[1]);
-  Click(editor->cmdOK);
+  Click(editor->ControlsForTests().optMode[1]);
+  Click(editor->ControlsForTests().cmdOK);
   QApplication::processEvents();
   EXPECT_EQ(d.CurveEditor(), nullptr);
   EXPECT_EQ(assignment().Axes[1].Curve.X3, 0);

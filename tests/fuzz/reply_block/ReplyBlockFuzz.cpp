@@ -54,7 +54,8 @@ class FuzzedModule final : public platform::IpcSystem, public platform::Clock, p
 
 simlink::ModuleLink& connectedLink(FuzzedModule& module) {
   // Kept to the end of the run: the end clean-ups it registers must outlive it.
-  static auto* link = new simlink::ModuleLink(module, module, module, [](const std::string&) { std::abort(); });
+  static auto* link =
+      new simlink::ModuleLink(module, module, module, [](const platform::FatalFailure&) { std::abort(); });
   if (!link->ConnectSimulator()) std::abort();
   return *link;
 }
