@@ -21,8 +21,8 @@ namespace {
 
 using namespace veltrim;
 
-// Far more than one program reporting every five seconds needs; what a client
-// opens beyond it is closed at once.
+// Far more than one program reporting every five seconds needs; a connection
+// beyond it waits to be taken until one of these ends.
 constexpr unsigned kMaxConnections = 4096;
 // Descriptors kept back from the connections: the listening socket, epoll, the
 // log, the command file, the ready file.
