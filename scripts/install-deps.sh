@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libsdl2-dev libsdl2-mixer-dev
-  libcurl4-openssl-dev libc-ares-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libc-ares-dev libmicrohttpd-dev
   clang libclang-rt-14-dev clang-format
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

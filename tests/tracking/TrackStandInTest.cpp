@@ -1,15 +1,21 @@
 // The tracking service stand-in against clients that send what Veltrim never
-// would: bodies it must not keep, bytes its log must not pass to a terminal.
+// would: bodies and heads it must not keep, connections that take their time,
+// bytes its log must not pass to a terminal.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/TrackStandIn.h"
 
@@ -27,6 +33,9 @@ class RawClient {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // A stand-in that neither reads nor closes must not hold the test forever.
+    const timeval sendBound{kReplyBoundMs / 1000, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendBound, sizeof sendBound);
   }
   ~RawClient() { close(fd_); }
   RawClient(const RawClient&) = delete;
@@ -49,6 +58,12 @@ class RawClient {
       received.append(buffer, static_cast<std::size_t>(got));
     }
   }
+  // True once the stand-in has closed its end (whatever it sent before is left unread).
+  bool closedByStandIn() {
+    pollfd waiting{fd_, POLLIN, 0};
+    char byte = 0;
+    return poll(&waiting, 1, 0) > 0 && recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  }
 
  private:
   int fd_;
@@ -62,6 +77,25 @@ long residentKilobytes(pid_t pid) {
     if (field == "VmRSS:" && status >> kilobytes) return kilobytes;
   }
   return -1;
+}
+
+std::size_t openDescriptors(pid_t pid) {
+  DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+  if (folder == nullptr) return 0;
+  std::size_t count = 0;
+  while (readdir(folder) != nullptr) ++count;
+  closedir(folder);
+  return count - 2;  // "." and ".."
+}
+
+// Raises this process's soft limit of descriptors to count if the hard limit lets it.
+bool roomForDescriptors(rlim_t count) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= count) return true;
+  if (limit.rlim_max < count) return false;
+  limit.rlim_cur = count;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 std::string head(const std::string& requestLine, const std::string& headers) {
@@ -97,6 +131,95 @@ TEST(TrackStandInTest, RequestsWithABodyAreAnsweredFromTheirHeadAndTheBodyIsNotK
     EXPECT_EQ(client.reply().substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what;
   }
   EXPECT_LT(residentKilobytes(track.pid()) - before, 8 * 1024);
+}
+
+TEST(TrackStandInTest, AHeadOver64KibIsRefused) {
+  test::TrackStandIn track;
+  const std::string overLimit(65 * 1024, 'x');
+  const struct {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"a request line without its end", "GET /public/flightdata?plane=" + overLimit, "414"},
+      {"a header line without its end", "GET /public/flightdata?plane=x HTTP/1.1\r\nX-Long: " + overLimit, "431"},
+      {"many short header lines",
+       head("GET /public/flightdata?plane=x HTTP/1.1",
+            [] {
+              std::string lines;
+              for (int i = 0; i < 8000; ++i) lines += "X-" + std::to_string(i) + ": y\r\n";
+              return lines;
+            }()),
+       "431"},
+  };
+  for (const auto& c : cases) {
+    RawClient client(track.port());
+    ASSERT_TRUE(client.connected()) << c.what;
+    client.send(c.request);
+    EXPECT_EQ(client.reply().substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what;
+  }
+  RawClient normal(track.port());
+  normal.send(head("GET /public/flightdata?plane=x HTTP/1.1", ""));
+  EXPECT_EQ(normal.reply().substr(0, 12), "HTTP/1.1 200");
+}
+
+TEST(TrackStandInTest, EndlessRequestLinesAtOnceAreCutOffAndNotKept) {
+  test::TrackStandIn track;
+  const long before = residentKilobytes(track.pid());
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 4; ++i) {
+    clients.push_back(std::make_unique<RawClient>(track.port()));
+    ASSERT_TRUE(clients.back()->connected());
+    clients.back()->send("GET /public/flightdata?plane=");
+  }
+  // A megabyte to each in turn, 64 each at most, until the stand-in takes no more.
+  const std::string megabyte(1 << 20, 'x');
+  std::vector<bool> taking(clients.size(), true);
+  for (int round = 0; round < 64; ++round) {
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (taking[i]) taking[i] = clients[i]->send(megabyte);
+    }
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) EXPECT_FALSE(taking[i]) << "client " << i << " is still read";
+  EXPECT_LT(residentKilobytes(track.pid()) - before, 4 * 1024);
+}
+
+TEST(TrackStandInTest, AThousandSlowConnectionsDoNotKeepOthersWaiting) {
+  constexpr int kSlow = 1000;
+  ASSERT_TRUE(roomForDescriptors(kSlow + 64)) << "the hard limit of descriptors is below " << kSlow + 64;
+  test::TrackStandIn track;
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<RawClient>(track.port()));
+    ASSERT_TRUE(slow.back()->connected()) << "connection " << i;
+    if (i % 10 == 0) slow.back()->send("G");  // some have begun their request line
+  }
+  for (int i = 0; i < 2; ++i) {
+    RawClient client(track.port());
+    client.send(head("GET /public/flightdata?plane=x HTTP/1.1", ""));
+    EXPECT_EQ(client.reply().substr(0, 12), "HTTP/1.1 200") << "request " << i;
+  }
+  // They are held, not dropped, while the others are answered.
+  EXPECT_GE(openDescriptors(track.pid()), static_cast<std::size_t>(kSlow));
+  int closed = 0;
+  for (auto& client : slow) closed += client->closedByStandIn() ? 1 : 0;
+  EXPECT_EQ(closed, 0);
+}
+
+TEST(TrackStandInTest, AConnectionWhoseHeadTakesOver5SecondsIsClosed) {
+  test::TrackStandIn track;
+  RawClient silent(track.port());
+  RawClient trickling(track.port());
+  ASSERT_TRUE(silent.connected() && trickling.connected());
+  const auto start = std::chrono::steady_clock::now();
+  const auto bound = start + std::chrono::seconds(10);
+  while (!(silent.closedByStandIn() && trickling.closedByStandIn()) && std::chrono::steady_clock::now() < bound) {
+    trickling.send("G");  // a byte now and then: never idle, never done
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_TRUE(silent.closedByStandIn());
+  EXPECT_TRUE(trickling.closedByStandIn());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
 TEST(TrackStandInTest, TheLogWritesControlAndNonAsciiBytesEscaped) {

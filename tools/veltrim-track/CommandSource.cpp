@@ -9,7 +9,6 @@
 namespace veltrim::track {
 
 std::string CommandSource::current() {
-  const std::lock_guard<std::mutex> lock(mutex_);
   if (path_.empty()) return text_;
   struct stat info {};
   if (stat(path_.c_str(), &info) != 0) {

@@ -2,7 +2,6 @@
 // The command list the stand-in answers with: a fixed text, or a file read again
 // whenever it has changed since the last answer.
 #include <ctime>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -20,7 +19,6 @@ class CommandSource {
   std::string current();
 
  private:
-  std::mutex mutex_;
   std::string path_;
   std::string text_;
   timespec modified_{};
