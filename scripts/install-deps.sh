@@ -16,6 +16,7 @@ packages=(
   xdg-utils
   locales
   wine64 wine64-tools
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
 
 missing=()

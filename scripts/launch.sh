@@ -103,8 +103,8 @@ start_module_under_wine() {
   export WINEPREFIX="$build/wine-demo" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
   [ -n "${DISPLAY:-}" ] || start_virtual_display
   [ -d "$WINEPREFIX" ] || echo "Making the Wine prefix $WINEPREFIX (the first time takes a minute)"
-  "$wine64" "$build/bin/veltrim-sim-win.exe.so" --scenario "$scenario" --journal "$journal" \
-    --ready-file "$ready_dir/sim" --parent "$$" >/dev/null &
+  "$wine64" "$build/bin/veltrim-sim-win.exe" --scenario "$scenario" --journal "$journal" \
+    --control "$ready_dir/sim.control" --ready-file "$ready_dir/sim" --parent "$$" >/dev/null &
   sim_pid=$!
   await_stand_in veltrim-sim-win "$sim_pid" "$ready_dir/sim" 1800
   echo "veltrim-sim-win serves the demo scenario under Wine (prefix $WINEPREFIX): every write"

@@ -1,12 +1,15 @@
 #include "support/SimStandIn.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "ControlClient.h"
 #include "TestPaths.h"
@@ -15,6 +18,7 @@ namespace veltrim::test {
 namespace {
 
 constexpr int kCommandTimeoutMs = 5000;
+constexpr auto kQuitBound = std::chrono::seconds(5);
 
 std::string hex32(std::uint32_t value) {
   char text[16];
@@ -61,6 +65,23 @@ SimStandIn::SimStandIn(SimStandInOptions options)
 SimStandIn::~SimStandIn() {
   relay_.reset();
   stop();
+}
+
+int SimStandIn::stop() {
+  // The Windows build names its control port in a file where veltrim-sim has its
+  // socket. Under Wine a SIGTERM ends it at once, leaving its files behind: it is
+  // asked to quit, and only killed if it does not.
+  struct stat control {};
+  if (process_.running() && stat(controlPath_.c_str(), &control) == 0 && S_ISREG(control.st_mode)) {
+    std::string error;
+    if (sim::SendControlCommand(controlPath_, "quit", kCommandTimeoutMs, error)) {
+      const auto deadline = std::chrono::steady_clock::now() + kQuitBound;
+      while (process_.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  }
+  return process_.stop();
 }
 
 bool RelayWanted() {

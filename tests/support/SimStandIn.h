@@ -127,9 +127,10 @@ class SimStandIn {
   std::vector<JournalEntry> journal() const;
   void clearJournal();
 
-  // Stops the stand-in (SIGTERM) and waits for it; its exit status (from waitpid),
+  // Stops the stand-in (SIGTERM; the Windows build, which Wine would end at once
+  // on SIGTERM, is sent "quit") and waits for it; its exit status (from waitpid),
   // or -1 when it had to be killed. Later calls return the same status.
-  int stop() { return process_.stop(); }
+  int stop();
   bool running() { return process_.running(); }
 
   // The relay in front of the stand-in; nullptr without throughRelay.

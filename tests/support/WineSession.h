@@ -42,7 +42,8 @@ namespace veltrim::test {
 
 class WineSession {
  public:
-  // True when this build has its Wine programs (VELTRIM_WINE) and Xvfb is there.
+  // True when this build has its Windows programs and Wine (VELTRIM_WINDOWS_PROGRAMS,
+  // VELTRIM_WINE) and Xvfb is there.
   static bool Available();
 
   WineSession();  // throws std::runtime_error when the session cannot be made
@@ -55,11 +56,12 @@ class WineSession {
   // A scratch folder of the session (ready files, journals, logs), removed with it.
   std::string file(const std::string& name) const { return folder_.file(name); }
 
-  // The command that runs the build's Winelib program name (bin/<name>.exe.so).
+  // The command that runs the build's Windows program name (bin/<name>.exe; a
+  // Winelib bin/<name>.exe.so where there is no .exe). "i686/<name>" names a 32-bit one.
   static std::vector<std::string> Command(const std::string& name, std::vector<std::string> arguments);
 
-  // Starts the Winelib program name as process, its output (standard output and
-  // error) going to outputPath.
+  // Starts the program name (as Command) as process, its output (standard output
+  // and error) going to outputPath.
   void start(StandInProcess& process, const std::string& name, std::vector<std::string> arguments,
              const std::string& outputPath);
 
@@ -67,7 +69,7 @@ class WineSession {
     int status = -1;     // the exit code; -1 when it did not end normally within the bound
     std::string output;  // standard output and error
   };
-  // Runs the Winelib program name to its end, for at most bound.
+  // Runs the program name (as Command) to its end, for at most bound.
   Result run(const std::string& name, std::vector<std::string> arguments,
              std::chrono::milliseconds bound = std::chrono::seconds(30));
 

@@ -1,10 +1,18 @@
 // The Windows build of the module stand-in (veltrim-sim-win) under Wine, against
 // a Win32 client of its own (veltrim-wine-client): the windows of each mode, the
-// handshake, reads and writes reaching the journal, refused blocks and the faults.
+// handshake, reads and writes reaching the journal, refused blocks and the faults;
+// its control port, its files and its end.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -12,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ControlFile.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
 #include "support/WineSession.h"
@@ -245,6 +254,143 @@ TEST_F(WindowModule, BadDataAndDroppedWindowsFailTheSend) {
   const ClientRun back = client({"read", "0x3304", "4", "send"});
   ASSERT_EQ(back.sends.size(), 1u) << back.output;
   EXPECT_EQ(back.sends[0].result, 0);
+}
+
+// What the control port says to a connection that sends text: the first answer
+// line, or "closed" when it closes the connection without one.
+std::string controlPortReply(const std::string& controlFile, const std::string& text) {
+  const auto endpoint = sim::ParseControlFile(test::TempFolder::read(controlFile));
+  if (!endpoint) return "no control file";
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(endpoint->port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply = "no connection";
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
+    reply.clear();
+    char buffer[256];
+    pollfd ready{fd, POLLIN, 0};
+    while (reply.find('\n') == std::string::npos) {
+      if (poll(&ready, 1, 5000) != 1) return "no answer";
+      const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        reply = "closed";
+        break;
+      }
+      reply.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  return reply.substr(0, reply.find('\n'));
+}
+
+bool endsWithin(test::StandInProcess& process, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (process.running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return !process.running();
+}
+
+TEST_F(WindowModule, TheControlPortServesOnlyWhoPresentsTheSecret) {
+  startModule();
+  const std::string file = test::TempFolder::read(sim->controlPath());
+  const auto endpoint = sim::ParseControlFile(file);
+  ASSERT_TRUE(endpoint) << file;
+  const std::string secret = endpoint->secret;
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reply;
+  };
+  std::string wrong = secret;
+  wrong.back() = wrong.back() == '0' ? '1' : '0';
+  const Case cases[] = {
+      {"no secret", "set 0x033C 1 1\n", "closed"},
+      {"a wrong secret", wrong + "\nset 0x033C 1 1\n", "closed"},
+      {"the secret cut short", secret.substr(0, secret.size() - 1) + "\nset 0x033C 1 1\n", "closed"},
+      {"the secret", secret + "\nget 0x3304 4\n", "ok 1232338946"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    EXPECT_EQ(controlPortReply(sim->controlPath(), entry.text), entry.reply);
+    EXPECT_EQ(sim->get(0x033C, 1), 0u);  // nothing of a refused connection was carried out
+  }
+  EXPECT_EQ(client({"read", "0x3304", "4", "send"}).sends.size(), 1u);  // and the module serves on
+}
+
+TEST_F(WindowModule, LoadsScenariosByUnixPathAndRefusesWhatIsNoRegularFile) {
+  startModule();
+  const std::string scenario = wine->file("small.sim");
+  test::TempFolder::write(scenario, "0x033C 1 7\n");
+  std::filesystem::create_directory(wine->file("folder"));
+  EXPECT_EQ(sim->command("load " + scenario), "");
+  EXPECT_EQ(sim->get(0x033C, 1), 7u);
+  // The same reasons as veltrim-sim's, and never the file's words.
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {wine->file("missing.sim"), ": cannot be read"},
+      {wine->file("folder"), ": not a regular file"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.path);
+    try {
+      sim->command("load " + entry.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& refused) {
+      EXPECT_NE(std::string(refused.what()).find("error " + entry.path + entry.reason), std::string::npos)
+          << refused.what();
+    }
+  }
+}
+
+TEST_F(WindowModule, QuitEndsItAndLeavesNothingBehind) {
+  startModule();
+  const std::string control = sim->controlPath();
+  const std::string ready = sim->runtimeFolder() + "/ready";
+  ASSERT_TRUE(std::filesystem::exists(ready));
+
+  const int status = sim->stop();
+
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(control));
+  EXPECT_FALSE(std::filesystem::exists(ready));
+  EXPECT_EQ(client({}).openResult, 2);  // its windows have gone
+}
+
+TEST_F(WindowModule, EndsWithItsParentProcessAndDoesNotStartWithoutIt) {
+  const pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    pause();
+    _exit(0);
+  }
+  test::StandInProcess module;
+  const std::string ready = wine->file("ready");
+  const std::string control = wine->file("control");
+  wine->start(module, "veltrim-sim-win",
+              {"--control", control, "--ready-file", ready, "--parent", std::to_string(parent)}, wine->file("sim.log"));
+  module.waitForReadyFile(ready);
+
+  kill(parent, SIGKILL);
+  waitpid(parent, nullptr, 0);
+
+  EXPECT_TRUE(endsWithin(module, std::chrono::seconds(5)));
+  EXPECT_EQ(module.stop(), 0);
+  EXPECT_FALSE(std::filesystem::exists(control));
+  EXPECT_FALSE(std::filesystem::exists(ready));
+
+  // A parent that has already gone: it does not start at all.
+  const auto late = wine->run("veltrim-sim-win", {"--control", control, "--parent", std::to_string(parent)});
+  EXPECT_EQ(late.status, 0) << late.output;
+  EXPECT_FALSE(std::filesystem::exists(control));
 }
 
 }  // namespace

@@ -8,10 +8,6 @@
 #include "platform/IpcWire.h"
 
 namespace veltrim::sim {
-namespace {
-
-constexpr std::size_t kMaxLine = 256 * 1024;  // a setbytes of the whole memory fits
-}  // namespace
 
 ControlChannel::~ControlChannel() { close(); }
 
@@ -62,12 +58,10 @@ void ControlChannel::serve(int fd) {
       drop(fd);
       return;
     }
-    connection->pending.append(buffer, static_cast<std::size_t>(got));
+    connection->lines.add(buffer, static_cast<std::size_t>(got));
   }
-  for (auto end = connection->pending.find('\n'); end != std::string::npos; end = connection->pending.find('\n')) {
-    const std::string command = connection->pending.substr(0, end);
-    connection->pending.erase(0, end + 1);
-    const std::string answer = executor_(command) + "\n";
+  while (const std::optional<std::string> command = connection->lines.next()) {
+    const std::string answer = executor_(*command) + "\n";
     // Answers are short and the peer waits for them; a peer that does not read
     // is dropped rather than waited for.
     if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(answer.size())) {
@@ -75,7 +69,7 @@ void ControlChannel::serve(int fd) {
       return;
     }
   }
-  if (connection->pending.size() > kMaxLine) drop(fd);
+  if (connection->lines.overflowing()) drop(fd);
 }
 
 void ControlChannel::drop(int fd) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlLines.h"
 #include "platform/module/IpcServer.h"
 
 namespace veltrim::sim {
@@ -28,7 +29,7 @@ class ControlChannel {
  private:
   struct Connection {
     int fd;
-    std::string pending;
+    ControlLines lines;
   };
 
   void accept();

@@ -1,8 +1,7 @@
 #pragma once
 // What the stand-in module asks of the transport that carries its messages: the
 // program's own Unix sockets (veltrim-sim) or Wine's window messages
-// (veltrim-sim-win). Standard headers only: both halves of the Winelib build
-// include it.
+// (veltrim-sim-win). Standard headers only: both builds include it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,16 +1,9 @@
 #include "OffsetMemory.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 namespace veltrim::sim {
-
-OffsetMemory::~OffsetMemory() {
-  if (journalFd_ >= 0) close(journalFd_);
-}
 
 void OffsetMemory::store(std::uint32_t offset, const std::uint8_t* data, std::size_t size) {
   if (size != 0) std::memcpy(bytes_.data() + offset, data, size);
@@ -28,7 +21,7 @@ void OffsetMemory::clientWrite(std::uint32_t offset, const std::uint8_t* data, s
     const std::uint32_t at = offset + static_cast<std::uint32_t>(i);
     if (at < kClientVersionOffset || at >= kClientVersionOffset + 2) store(at, data + i, 1);
   }
-  if (journalFd_ < 0 || size == 0) return;
+  if (!journal_.isOpen() || size == 0) return;
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Small writes are formatted on the stack; a whole block (up to 0x7F00 bytes)
   // gets a line of its own size.
@@ -44,17 +37,8 @@ void OffsetMemory::clientWrite(std::uint32_t offset, const std::uint8_t* data, s
     *at++ = kHex[data[i] & 15];
   }
   *at = '\n';
-  // O_APPEND: one write lands whole at the end even when a reader empties the file.
-  [[maybe_unused]] const ssize_t written = write(journalFd_, line, length);
+  journal_.append(line, length);
   if (line != small) delete[] line;
-}
-
-bool OffsetMemory::openJournal(const char* path) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (journalFd_ >= 0) close(journalFd_);
-  journalFd_ = fd;
-  return true;
 }
 
 }  // namespace veltrim::sim

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "SimFiles.h"
 
 namespace veltrim::sim {
 
@@ -12,7 +15,6 @@ class OffsetMemory {
   static constexpr std::uint32_t kClientVersionOffset = 0x330A;
 
   OffsetMemory() = default;
-  ~OffsetMemory();
   OffsetMemory(const OffsetMemory&) = delete;
   OffsetMemory& operator=(const OffsetMemory&) = delete;
 
@@ -26,12 +28,12 @@ class OffsetMemory {
   // when a journal is open, appended to it as one line "0x033C 1 01" written at once.
   void clientWrite(std::uint32_t offset, const std::uint8_t* data, std::size_t size);
 
-  // Opens (and empties) the journal file. False with errno when it cannot be opened.
-  bool openJournal(const char* path);
+  // Opens (and empties) the journal file. False with error when it cannot be opened.
+  bool openJournal(const std::string& path, std::string& error) { return journal_.open(path, error); }
 
  private:
   std::array<std::uint8_t, kSize> bytes_{};
-  int journalFd_ = -1;
+  JournalFile journal_;
 };
 
 }  // namespace veltrim::sim

@@ -1,15 +1,13 @@
 #include "Scenario.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <sstream>
+
+#include "SimFiles.h"
 
 namespace veltrim::sim {
 namespace {
@@ -185,40 +183,10 @@ constexpr std::size_t kMaxScenarioBytes = 1 << 20;
 // The reason of a ParseEdit error without the words of the line it quotes.
 std::string reasonOnly(const std::string& error) { return error.substr(0, error.find(": ")); }
 
-// The whole of a regular file of at most kMaxScenarioBytes; nullopt with error set
-// for anything else (a device or a FIFO would never end, or block the module).
-std::optional<std::string> readScenarioFile(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  struct stat info {};
-  std::optional<std::string> text;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + ": not a regular file";
-  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxScenarioBytes) {
-    error = path + ": larger than " + std::to_string(kMaxScenarioBytes) + " bytes";
-  } else {
-    text.emplace();
-    char buffer[8192];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0 && text->size() <= kMaxScenarioBytes) {
-      text->append(buffer, static_cast<std::size_t>(got));
-    }
-    if (got < 0 || text->size() > kMaxScenarioBytes) {
-      error = path + (got < 0 ? ": cannot be read" : ": grew while it was read");
-      text.reset();
-    }
-  }
-  close(fd);
-  return text;
-}
-
 }  // namespace
 
 bool LoadScenario(const std::string& path, OffsetMemory& memory, std::string& error) {
-  const std::optional<std::string> text = readScenarioFile(path, error);
+  const std::optional<std::string> text = ReadRegularFile(path, kMaxScenarioBytes, error);
   if (!text) return false;
   std::istringstream lines(*text);
   std::string line;

@@ -1,18 +1,6 @@
 #include "SimStartup.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-
-#include "ControlClient.h"
 #include "Scenario.h"
-#include "platform/FileReplace.h"
-#include "platform/RuntimeFolder.h"
 
 namespace veltrim::sim {
 namespace {
@@ -35,10 +23,6 @@ void storeHandshake(OffsetMemory& memory, const SimOptions& options, bool onlyGi
 
 }  // namespace
 
-void FillDefaults(SimOptions& options) {
-  if (options.controlPath.empty()) options.controlPath = platform::RuntimeFolder() + "/veltrim-sim.control";
-}
-
 bool PrepareMemory(OffsetMemory& memory, const SimOptions& options, std::string& error) {
   storeHandshake(memory, options, false);
   if (options.mode == SimMode::XpUipc) {
@@ -47,8 +31,9 @@ bool PrepareMemory(OffsetMemory& memory, const SimOptions& options, std::string&
   }
   if (!options.scenario.empty() && !LoadScenario(options.scenario, memory, error)) return false;
   storeHandshake(memory, options, true);
-  if (!options.journalPath.empty() && !memory.openJournal(options.journalPath.c_str())) {
-    error = "cannot open the journal " + options.journalPath + ": " + std::strerror(errno);
+  std::string reason;
+  if (!options.journalPath.empty() && !memory.openJournal(options.journalPath, reason)) {
+    error = "cannot open the journal " + options.journalPath + ": " + reason;
     return false;
   }
   return true;
@@ -64,36 +49,6 @@ std::vector<const char*> WindowClasses(SimMode mode) {
       return {"UIPCMAIN", "X-System"};
   }
   return {};
-}
-
-bool WriteReadyFile(const std::string& path) {
-  return platform::ReplaceFileContent(path, std::to_string(getpid()) + "\n");
-}
-
-bool CatchStopSignals(void (*onStop)(int), const SimOptions& options) {
-  struct sigaction action {};
-  action.sa_handler = onStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  if (!options.parentPid) return true;
-  // A test that crashes never stops its stand-in: its end stops it instead.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  return getppid() == static_cast<pid_t>(*options.parentPid);
-}
-
-int RunControlClient(const SimOptions& options, const char* programName) {
-  std::string command;
-  for (const std::string& word : options.controlCommand) command += (command.empty() ? "" : " ") + word;
-  std::string error;
-  const auto answer = SendControlCommand(options.controlPath, command, 5000, error);
-  if (!answer) {
-    std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-    return 2;
-  }
-  std::printf("%s\n", answer->c_str());
-  return answer->rfind("ok", 0) == 0 ? 0 : 1;
 }
 
 }  // namespace veltrim::sim

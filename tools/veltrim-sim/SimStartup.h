@@ -1,7 +1,6 @@
 #pragma once
-// What both module programs (veltrim-sim and veltrim-sim-win) do around serving:
-// the memory's start values, the windows of each mode, the ready file, the signals
-// and the "ctl" client. Standard headers only.
+// What both module programs (veltrim-sim and veltrim-sim-win) do before serving:
+// the memory's start values and the windows of each mode. Standard headers only.
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@ inline constexpr std::uint32_t kModuleVersionOffset = 0x3304;
 inline constexpr std::uint32_t kSimWordOffset = 0x3308;
 inline constexpr std::uint32_t kXPlaneFlagOffset = 0x6FFF;
 
-// The default control socket when options name none.
-void FillDefaults(SimOptions& options);
-
 // The handshake values, the X-Plane flag, the scenario (an explicit handshake
 // option wins over it) and the journal. False with error when the scenario or the
 // journal fails.
@@ -24,16 +20,5 @@ bool PrepareMemory(OffsetMemory& memory, const SimOptions& options, std::string&
 
 // The window classes the module shows in its mode.
 std::vector<const char*> WindowClasses(SimMode mode);
-
-// Writes the process id to path (through a temporary file and a rename, so a
-// reader never sees half of it).
-bool WriteReadyFile(const std::string& path);
-
-// SIGTERM and SIGINT call onStop; SIGPIPE is ignored. With options.parentPid, the
-// end of the parent sends SIGTERM; false when the parent has already gone.
-bool CatchStopSignals(void (*onStop)(int), const SimOptions& options);
-
-// "ctl COMMAND...": sends the command, prints the answer; the exit code.
-int RunControlClient(const SimOptions& options, const char* programName);
 
 }  // namespace veltrim::sim

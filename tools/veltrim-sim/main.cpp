@@ -10,10 +10,12 @@
 
 #include "ControlChannel.h"
 #include "OffsetMemory.h"
+#include "SimFiles.h"
 #include "SimModule.h"
 #include "SimOptions.h"
 #include "SimStartup.h"
 #include "SocketTransport.h"
+#include "UnixStartup.h"
 #include "platform/module/IpcServer.h"
 #include "system/UnixIpcSystem.h"
 

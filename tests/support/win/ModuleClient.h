@@ -4,7 +4,8 @@
 // "FSASMLIB:IPC:<process id in upper-case hex>:1", adds the atom, creates and maps
 // 0x8000 bytes, queues read and write records and runs one exchange as one
 // SendMessageTimeoutA (wParam = the atom, 2000 ms, repeated after 100 ms pauses).
-// Windows-side code (built with wineg++); its interface has standard types only.
+// Windows-side code (built with mingw-w64 into the Windows programs of the tests
+// and benchmarks); its interface has standard types only.
 //
 //   test::ModuleClient client;
 //   if (client.open() != 0) ...                   // 0 or the link's result 2 to 6

@@ -1,32 +1,41 @@
-// veltrim-sim-win: the module stand-in as a Windows program (a Winelib build of
-// veltrim-sim's core). Its windows serve the registered message "FSASMLIB:IPC" the
-// way the simulator's module does: wParam is a global atom naming the client's
-// file mapping, whose request block is walked; the answer is 1. The memory,
-// scenarios, journal, faults and the control socket are veltrim-sim's own (see
-// README.md); only the transport differs.
+// veltrim-sim-win: the module stand-in as a Windows program (built with mingw-w64
+// from veltrim-sim's core). Its windows serve the registered message
+// "FSASMLIB:IPC" the way the simulator's module does: wParam is a global atom
+// naming the client's file mapping, whose request block is walked; the answer is
+// 1. The memory, scenarios, journal and faults are veltrim-sim's own (see
+// README.md); the windows replace its Unix transport, and the control commands
+// come through a loopback port named by the control file (ControlFile.h).
 //
-// One thread runs the message loop and, between messages, the control socket.
+// One thread runs the message loop and, between messages, the control port.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ControlServer.h"
 #include "ModuleTransport.h"
-#include "SimHost.h"
+#include "SimFiles.h"
 #include "SimModule.h"
+#include "SimOptions.h"
 #include "SimStartup.h"
+#include "WineHost.h"
 
 namespace {
 
 using namespace veltrim;
 
-// How long the loop waits for a message before it looks at the control socket.
-constexpr DWORD kPollMs = 10;
+constexpr const char* kProgramName = "veltrim-sim-win";
 // A send that must not be answered in time is held this long: past a sender's
 // 2000 ms time-out (its clock starts before ours), and no longer than its next try
 // comes (a time-out and the 100 ms pause), so held sends never pile up.
 constexpr DWORD kHoldMs = 2050;
+// How often the loop looks whether the parent process is still there.
+constexpr DWORD kParentLookMs = 250;
+
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str()); }
 
 // The client's mapping behind an atom, opened for one message. Nothing of it is
 // kept: a held mapping would keep its name alive, so a client that closes its link
@@ -60,17 +69,36 @@ class MappedBlock {
   void* view_ = nullptr;
 };
 
+// A console's Ctrl+C (under Wine: SIGINT in a terminal) ends the loop as "quit"
+// does. The handler runs on a thread of the system's: it only raises the flag and
+// wakes the loop.
+std::atomic<bool> consoleStop{false};
+std::atomic<DWORD> loopThread{0};
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  consoleStop = true;
+  PostThreadMessageA(loopThread, WM_NULL, 0, 0);
+  return TRUE;
+}
+
 class WindowModule : public sim::ModuleTransport {
  public:
-  WindowModule(sim::SimHost& host, std::vector<const char*> classes) : host_(host), classes_(std::move(classes)) {}
+  explicit WindowModule(std::vector<const char*> classes) : classes_(std::move(classes)) {}
   ~WindowModule() override { destroyWindows(); }
   WindowModule(const WindowModule&) = delete;
   WindowModule& operator=(const WindowModule&) = delete;
 
-  void setMessage(UINT ipcMessage) { ipcMessage_ = ipcMessage; }
+  // The module that answers the message ipcMessage.
+  void serve(sim::SimModule& module, UINT ipcMessage) {
+    module_ = &module;
+    ipcMessage_ = ipcMessage;
+  }
   bool createWindows();
   void destroyWindows();
-  void run();
+  // Serves the windows and the control port until "quit", Ctrl+C or, with a
+  // parent, the parent's end.
+  void run(sim::ControlServer& control, std::optional<long> parent);
 
   // The "drop" fault: the windows go away, so a sender's window handle is no
   // longer valid (its send fails at once, with an error) and a new client finds
@@ -80,18 +108,21 @@ class WindowModule : public sim::ModuleTransport {
   void refuseClients(bool refuse) override {
     if (!refuse && windows_.empty() && created_) createWindows();
   }
-  void requestStop() override { host_.requestStop(); }
+  void requestStop() override { stopRequested_ = true; }
 
  private:
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT serve(UINT message, WPARAM wParam);
+  LRESULT answer(UINT message, WPARAM wParam);
   void holdPastSenderTimeout();
+  bool stopping() const { return stopRequested_ || consoleStop; }
 
-  sim::SimHost& host_;
   std::vector<const char*> classes_;
   std::vector<HWND> windows_;
+  sim::SimModule* module_ = nullptr;
+  sim::ControlServer* control_ = nullptr;  // while it runs
   UINT ipcMessage_ = 0;
   bool created_ = false;
+  bool stopRequested_ = false;
 };
 
 bool WindowModule::createWindows() {
@@ -103,20 +134,20 @@ bool WindowModule::createWindows() {
     description.hInstance = instance;
     description.lpszClassName = windowClass;
     if (!GetClassInfoExA(instance, windowClass, &description) && RegisterClassExA(&description) == 0) {
-      sim::SimHost::Complain("cannot register the window class " + std::string(windowClass));
+      complain("cannot register the window class " + std::string(windowClass));
       return false;
     }
     // As veltrim-sim leaves a live window of its class alone, so does this one.
     if (FindWindowExA(nullptr, nullptr, windowClass, nullptr) != nullptr) {
-      sim::SimHost::Complain("a window of class " + std::string(windowClass) + " is already there");
+      complain("a window of class " + std::string(windowClass) + " is already there");
       return false;
     }
     // A top-level window, never shown: the clients find it by its class.
     const HWND window = CreateWindowExA(0, windowClass, windowClass, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     if (window == nullptr) {
-      sim::SimHost::Complain("cannot create the window " + std::string(windowClass) + " (error " +
-                             std::to_string(GetLastError()) + "; is there a display?)");
+      complain("cannot create the window " + std::string(windowClass) + " (" + sim::SystemErrorText(GetLastError()) +
+               "; is there a display?)");
       return false;
     }
     windows_.push_back(window);
@@ -137,15 +168,15 @@ LRESULT CALLBACK WindowModule::windowProcedure(HWND window, UINT message, WPARAM
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
   auto* module = reinterpret_cast<WindowModule*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (module != nullptr && module->ipcMessage_ != 0 && message == module->ipcMessage_) {
-    return module->serve(message, wParam);
+  if (module != nullptr && module->module_ != nullptr && module->ipcMessage_ != 0 && message == module->ipcMessage_) {
+    return module->answer(message, wParam);
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT WindowModule::serve(UINT message, WPARAM wParam) {
+LRESULT WindowModule::answer(UINT message, WPARAM wParam) {
   MappedBlock mapped;
-  const sim::ModuleAnswer answer = host_.module().onRequest(message, [&mapped, wParam] { return mapped.open(wParam); });
+  const sim::ModuleAnswer answer = module_->onRequest(message, [&mapped, wParam] { return mapped.open(wParam); });
   if (answer.disposition != sim::Disposition::Reply) {
     // A window cannot leave a send unanswered and go on with its loop: it holds
     // the answer until the sender has given up, and the late 0 is thrown away.
@@ -158,46 +189,115 @@ LRESULT WindowModule::serve(UINT message, WPARAM wParam) {
 }
 
 void WindowModule::holdPastSenderTimeout() {
-  // The control socket is served meanwhile; window messages wait (no message is
+  // The control port is served meanwhile; window messages wait (no message is
   // taken), so a sender's next try meets the same fault or its lifting.
   const DWORD start = GetTickCount();
-  while (!host_.stopRequested() && GetTickCount() - start < kHoldMs) {
-    host_.poll();
-    Sleep(1);
+  for (DWORD held = 0; !stopping() && held < kHoldMs; held = GetTickCount() - start) {
+    if (control_ == nullptr) {
+      Sleep(kHoldMs - held);
+      continue;
+    }
+    WaitForSingleObject(control_->event(), kHoldMs - held);
+    control_->poll();
   }
 }
 
-void WindowModule::run() {
-  while (!host_.stopRequested()) {
+void WindowModule::run(sim::ControlServer& control, std::optional<long> parent) {
+  control_ = &control;
+  DWORD parentLooked = GetTickCount();
+  while (!stopping()) {
     MSG message;
-    while (!host_.stopRequested() && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    host_.poll();
-    if (host_.stopRequested()) break;
-    // Returns at once when a message (a send included) comes.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+    while (!stopping() && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    control.poll();
+    if (parent && GetTickCount() - parentLooked >= kParentLookMs) {
+      parentLooked = GetTickCount();
+      if (!sim::UnixProcessRunning(*parent)) break;
+    }
+    if (stopping()) break;
+    // Returns at once when a message (a send included) or a control connection
+    // waits; without a parent to look after, only then.
+    const HANDLE event = control.event();
+    MsgWaitForMultipleObjectsEx(1, &event, parent ? kParentLookMs : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
+  control_ = nullptr;
 }
 
-int serve(sim::SimHost& host) {
-  WindowModule windows(host, sim::WindowClasses(host.options().mode));
+// The control file where the options name none: veltrim-sim's default, in the
+// runtime folder that the environment names.
+bool fillControlPath(sim::SimOptions& options) {
+  if (!options.controlPath.empty()) return true;
+  std::string folder = sim::EnvironmentVariable("VELTRIM_RUNTIME_DIR");
+  if (folder.empty()) {
+    const std::string runtime = sim::EnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.empty()) folder = runtime + "/veltrim";
+  }
+  if (folder.empty()) return false;
+  options.controlPath = folder + "/veltrim-sim.control";
+  return true;
+}
+
+int serve(const sim::SimOptions& options, sim::OffsetMemory& memory) {
+  WindowModule windows(sim::WindowClasses(options.mode));
   const UINT ipcMessage = RegisterWindowMessageA("FSASMLIB:IPC");
   if (ipcMessage == 0) {
-    sim::SimHost::Complain("cannot register the IPC message");
+    complain("cannot register the IPC message");
     return 2;
   }
-  windows.setMessage(ipcMessage);
-  if (const int opened = host.open(windows, ipcMessage); opened != sim::SimHost::kGoOn) return opened;
-  if (!windows.createWindows() || !host.announceReady()) return 2;
-  windows.run();
+  sim::SimModule module(windows, memory, ipcMessage);
+  windows.serve(module, ipcMessage);
+  sim::ControlServer control([&module](std::string_view command) { return module.execute(command); });
+  std::string error;
+  if (!control.open(options.controlPath, error)) {
+    complain(error);
+    return 2;
+  }
+  if (!windows.createWindows()) return 2;
+  if (!options.readyFile.empty() && !sim::WriteReadyFile(options.readyFile)) {
+    complain("cannot write " + options.readyFile);
+    return 2;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  windows.run(control, options.parentPid);
   windows.destroyWindows();
-  host.close();
+  control.close();
+  if (!options.readyFile.empty()) sim::RemoveFile(options.readyFile);
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  sim::SimHost host;
-  if (const int prepared = host.prepare(argc, argv); prepared != sim::SimHost::kGoOn) return prepared;
-  return serve(host);
+int main() {
+  std::vector<std::string> words = sim::CommandLineWords();
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  sim::SimOptions options;
+  std::string error;
+  if (!sim::ParseSimOptions(static_cast<int>(words.size()), argv.data(), options, error)) {
+    complain(error);
+    std::fprintf(stderr, "%s", sim::kSimUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s takes the options of veltrim-sim:\n%s", kProgramName, sim::kSimUsage);
+    return 0;
+  }
+  if (!options.controlCommand.empty()) {
+    complain("send control commands with veltrim-sim: veltrim-sim --control CONTROL-FILE ctl COMMAND...");
+    return 2;
+  }
+  if (!fillControlPath(options)) {
+    complain("no runtime folder (VELTRIM_RUNTIME_DIR, XDG_RUNTIME_DIR) for the control file: give --control PATH");
+    return 2;
+  }
+  if (options.parentPid && !sim::UnixProcessRunning(*options.parentPid)) return 0;  // the parent has already gone
+  sim::OffsetMemory memory;
+  if (!sim::PrepareMemory(memory, options, error)) {
+    complain(error);
+    return 2;
+  }
+  loopThread = GetCurrentThreadId();
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  return serve(options, memory);
 }
