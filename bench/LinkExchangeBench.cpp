@@ -1,11 +1,12 @@
 // The cost of one exchange with the simulator module, against the stand-in, beside
 // the floor under it: the bare round trip of a Unix-domain socket pair with the
 // link's frame sizes, answered by a child process as the stand-in answers from
-// its own. An exchange (one read of 4 bytes, and the state read's 4,863) should
+// its own, all three on one processor. An exchange (one read of 4 bytes, and the state read's 4,863) should
 // add little to that round trip: the program prints both, and, measured side by
 // side, fails when the median of five rounds of an exchange takes more than 1.3
 // times the round trip.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,19 @@ namespace veltrim {
 namespace {
 
 constexpr double kExchangeBound = 1.3;
+
+// The benchmark, the stand-in and the round trip's peer share one processor (the
+// two peers inherit it): an exchange and a round trip are then each a switch
+// between processes on it. Left to the scheduler, a peer on another processor is
+// woken at a cost that depends on where it was put and on what that processor
+// was doing, which on a loaded machine set the two apart tenfold, either way,
+// from one round to the next.
+void shareOneProcessor() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) std::perror("sched_setaffinity");
+}
 
 // A socket pair whose other end a child process answers: a 24-byte request for a
 // 12-byte reply, as long as the pair is open.
@@ -112,6 +126,7 @@ BENCHMARK(ExchangeBesideRoundTrip)->Arg(4)->Arg(4863)->MinTime(1.0)->Repetitions
 int main(int argc, char** argv) {
   using namespace veltrim;
   benchmark::Initialize(&argc, argv);
+  shareOneProcessor();
   ConnectedLink link;
   connected = &link;
   if (!link.link.ConnectSimulator()) {
