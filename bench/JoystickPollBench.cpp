@@ -1,8 +1,11 @@
 // What joystick input costs. One poll of a stick whose four axes and four buttons
 // all changed, carried out through the function tables into the stand-in, beside
-// the same number of bare exchanges (the poll's own cost is the difference). And
-// the processor time of eight sticks polled every 10 ms while nothing moves,
-// through the real timers and SDL's virtual joysticks, over 10 s.
+// the same number of bare exchanges (the poll's own cost is the difference): the
+// program fails when, measured side by side, the median of five rounds of a poll
+// takes more than 1.2 times its exchanges. And the processor time of eight sticks
+// polled every 10 ms while nothing moves, through the real timers and SDL's
+// virtual joysticks, over 10 s (printed). Without a display of its own it runs
+// on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "SideBySide.h"
 #include "TestPaths.h"
 #include "joystick/JoystickInput.h"
 #include "joystick/StickEvents.h"
@@ -31,6 +35,9 @@
 namespace {
 
 using namespace veltrim;
+
+constexpr double kPollBound = 1.2;
+constexpr int kExchangesPerPoll = 8;  // four axes and four buttons, one write each
 
 // Aileron, elevator, throttle and rudder, no null zone; four push buttons that
 // each write one value (gear down, gear up, flaps full, flaps up).
@@ -55,37 +62,75 @@ void moveEverything(platform::JoystickState& state, bool high) {
   for (std::size_t b = 0; b < 4; ++b) state.Buttons[b] = platform::kButtonPressed;
 }
 
+// One stick over the scripted controllers, polled into the stand-in through the
+// function tables.
+class PolledStick {
+ public:
+  explicit PolledStick(test::ConnectedStandIn& sim)
+      : events_(sim.objects.controlFunctions, sim.objects.start.DecimalSeparator),
+        stick_({controllers_, clock_, events_, pollPeriod_, sim.objects.start.DecimalSeparator}, openFirst(),
+               flyingStick()) {}
+  // Moves everything to the other end and polls.
+  void poll() {
+    moveEverything(controllers_.states[0], high_ = !high_);
+    stick_.PollStick();
+  }
+
+ private:
+  platform::ControllerHandle openFirst() {
+    controllers_.attach(1);
+    std::string error;
+    return controllers_.open(0, error);
+  }
+  test::ScriptedGameControllers controllers_;
+  test::ManualClock clock_;
+  const float pollPeriod_ = 20.0f;
+  joystick::StickEventDispatcher events_;
+  joystick::Stick stick_;
+  bool high_ = false;
+};
+
+// As many single writes with their exchanges as one poll makes.
+bool bareExchanges(test::ConnectedStandIn& sim, std::int16_t& value) {
+  bool ok = true;
+  for (int i = 0; i < kExchangesPerPoll; ++i) ok = sim.objects.link.WriteOffsetInteger(0x0BB2, 2, ++value).ok() && ok;
+  return ok;
+}
+
 void BM_PollStickThroughTheTables(benchmark::State& state) {
   test::ConnectedStandIn sim;
   sim.objects.aircraft.EngineCount = 1;
-  test::ScriptedGameControllers controllers;
-  controllers.attach(1);
-  std::string error;
-  const platform::ControllerHandle handle = controllers.open(0, error);
-  const std::string& separator = sim.objects.start.DecimalSeparator;
-  joystick::StickEventDispatcher events(sim.objects.controlFunctions, separator);
-  test::ManualClock clock;
-  const float pollPeriod = 20.0f;
-  joystick::Stick stick({controllers, clock, events, pollPeriod, separator}, handle, flyingStick());
-  bool high = false;
-  for (auto _ : state) {
-    moveEverything(controllers.states[0], high = !high);
-    stick.PollStick();
-  }
+  PolledStick stick(sim);
+  for (auto _ : state) stick.poll();
   state.counters["exchanges_per_poll"] = static_cast<double>(sim.exchanges()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PollStickThroughTheTables)->Unit(benchmark::kMicrosecond);
 
-// The floor under it: as many single writes with their exchanges as one poll makes.
+// The floor under it.
 void BM_BareExchanges(benchmark::State& state) {
   test::ConnectedStandIn sim;
-  const int exchanges = static_cast<int>(state.range(0));
   std::int16_t value = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < exchanges; ++i) static_cast<void>(sim.objects.link.WriteOffsetInteger(0x0BB2, 2, ++value));
-  }
+  for (auto _ : state) static_cast<void>(bareExchanges(sim, value));
 }
-BENCHMARK(BM_BareExchanges)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareExchanges)->Unit(benchmark::kMicrosecond);
+
+// The verdict's measure. A poll that makes other than its eight exchanges is
+// an error: the floor would no longer be the poll's.
+void BM_PollBesideItsExchanges(benchmark::State& state) {
+  test::ConnectedStandIn sim;
+  sim.objects.aircraft.EngineCount = 1;
+  PolledStick stick(sim);
+  std::int16_t value = 0;
+  bench::MeasureSideBySide(
+      state,
+      [&] {
+        const int before = sim.exchanges();
+        stick.poll();
+        return sim.exchanges() - before == kExchangesPerPoll;
+      },
+      [&] { return bareExchanges(sim, value); });
+}
+BENCHMARK(BM_PollBesideItsExchanges)->MinTime(1.0)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 class NoEvents final : public joystick::StickEventSink {
  public:
@@ -147,4 +192,12 @@ BENCHMARK(BM_EightIdleSticksEvery10ms)->Arg(10)->Iterations(1)->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The idle sticks' timers run in a QApplication, which needs a platform.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  bench::RoundKeeper rounds;
+  benchmark::RunSpecifiedBenchmarks(&rounds);
+  benchmark::Shutdown();
+  return rounds.Judge("BM_PollBesideItsExchanges", "a poll over its eight bare exchanges", kPollBound) ? 0 : 1;
+}

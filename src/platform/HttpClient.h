@@ -16,6 +16,10 @@ struct HttpTimeouts {
 
 struct HttpGetRequest {
   std::string url;  // plain http only
+  // Where url's host is: its IPv4 address (network byte order), looked up by the
+  // caller. The GET connects there and looks nothing up; the Host header still
+  // names the host as url gives it.
+  std::uint32_t address = 0;
   std::vector<std::pair<std::string, std::string>> headers;
   HttpTimeouts timeouts;
 };

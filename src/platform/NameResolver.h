@@ -15,7 +15,8 @@ class NameResolver {
  public:
   virtual ~NameResolver() = default;
   // The first IPv4 address of name, or the reason there is none once timeoutMs
-  // have passed. A dotted address stands for itself.
+  // have passed. An address in any of the spellings of ReadIpv4Address
+  // (platform/Ipv4Address.h) stands for itself, before any name server is asked.
   virtual NameLookup resolveIpv4(const std::string& name, std::uint32_t timeoutMs) = 0;
 };
 

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/Ipv4Address.h"
+
 namespace veltrim::system {
 namespace {
 
@@ -28,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTries = 3;
 constexpr std::uint32_t kFirstWaitDivisor = 4;
 
+// A hosts file line starts with an address in the strict dotted form.
 std::optional<std::uint32_t> dottedAddress(const std::string& text) {
   in_addr address{};
   if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
@@ -144,7 +147,7 @@ AresNameResolver::~AresNameResolver() {
 }
 
 platform::NameLookup AresNameResolver::resolveIpv4(const std::string& name, std::uint32_t timeoutMs) {
-  if (const std::optional<std::uint32_t> dotted = dottedAddress(name)) return {dotted, ""};
+  if (const std::optional<std::uint32_t> spelled = platform::ReadIpv4Address(name)) return {spelled, ""};
   if (name.empty()) return unresolved(name, "no host name");
   if (const std::optional<std::uint32_t> listed = hostsFileAddress(files_.hostsFile, name)) return {listed, ""};
   return askNameServers(name, timeoutMs);

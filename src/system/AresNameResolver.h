@@ -14,7 +14,8 @@ struct NameResolverFiles {
   std::uint16_t nameServerPort = 53;  // the port of every name server resolv.conf lists
 };
 
-// A name is looked up in the hosts file first, then asked of the name servers of
+// An address spelled out (in any form inet_aton reads) is taken as it stands. A
+// name is looked up in the hosts file first, then asked of the name servers of
 // resolv.conf through c-ares, whose sockets are polled here on the calling thread
 // until the answer comes or the time-out has run out. Nothing runs on another
 // thread: c-ares of this version has no threads of its own. Both files are read

@@ -1,6 +1,5 @@
 #include "system/CurlHttpClient.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -8,10 +7,14 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Ipv4Address.h"
+
 namespace veltrim::system {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCannotStart = "the HTTP library could not start a request";
 
 // The longest the transfer loop sleeps between looks while bytes keep coming.
 constexpr int kLongestWaitMs = 1000;
@@ -52,12 +55,6 @@ struct EasyDeleter {
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct TextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
 
 // One easy handle in a multi handle of its own, for the life of the object.
 class MultiTransfer {
@@ -82,37 +79,9 @@ class MultiTransfer {
   CURL* easy_;
 };
 
-// The part of url that curl returns for what, empty when it has none.
-std::string urlPart(CURLU* url, CURLUPart what, unsigned int flags = 0) {
-  char* raw = nullptr;
-  if (curl_url_get(url, what, &raw, flags) != CURLUE_OK) return {};
-  const std::unique_ptr<char, TextDeleter> text(raw);
-  return text.get();
-}
-
-// The address of a host named in url, looked up by resolver within
-// timeoutMs, as the "host:port:address" entry curl takes instead of a lookup of
-// its own (which would run on a thread of libcurl's). No entry for a numeric
-// host; nullopt, with the reason in failure, when the name cannot be resolved.
-std::optional<std::string> resolvedEntry(platform::NameResolver& resolver, const std::string& address,
-                                         std::uint32_t timeoutMs, std::string& failure) {
-  const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::string();
-  const std::string host = urlPart(url.get(), CURLUPART_HOST);
-  const std::string port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  in_addr numeric{};
-  if (host.empty() || inet_pton(AF_INET, host.c_str(), &numeric) == 1) return std::string();
-  const platform::NameLookup found = resolver.resolveIpv4(host, timeoutMs);
-  if (!found.address) {
-    failure = found.failure;
-    return std::nullopt;
-  }
-  in_addr resolved{};
-  resolved.s_addr = *found.address;
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &resolved, text, sizeof text);
-  return host + ":" + port + ":" + text;
-}
+// Sends every connection to address (dotted, so that libcurl looks nothing up),
+// whatever host and port the URL names, on the URL's port: "::address:".
+std::string connectToEntry(std::uint32_t address) { return "::" + platform::Ipv4AddressText(address) + ":"; }
 
 // Runs the transfer on this thread until it ends (its result) or until nothing
 // has come for receiveMs since the request went out or since the last byte of
@@ -141,23 +110,19 @@ std::optional<CURLcode> runTransfer(CURLM* multi, const Transfer& transfer, std:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(platform::NameResolver& resolver) : resolver_(resolver) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+CurlHttpClient::CurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 CurlHttpClient::~CurlHttpClient() { curl_global_cleanup(); }
 
 platform::HttpReply CurlHttpClient::get(const platform::HttpGetRequest& request) {
   platform::HttpReply reply;
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) {
-    reply.failure = "the HTTP library could not start a request";
+  const std::unique_ptr<curl_slist, ListDeleter> connectTo(
+      curl_slist_append(nullptr, connectToEntry(request.address).c_str()));
+  if (!easy || !connectTo) {
+    reply.failure = kCannotStart;
     return reply;
   }
   const platform::HttpTimeouts& limits = request.timeouts;
-  const std::optional<std::string> resolved = resolvedEntry(resolver_, request.url, limits.resolveMs, reply.failure);
-  if (!resolved) return reply;
-  std::unique_ptr<curl_slist, ListDeleter> resolve;
-  if (!resolved->empty()) resolve.reset(curl_slist_append(nullptr, resolved->c_str()));
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const auto& [name, value] : request.headers) {
     const std::string line = name + ": " + value;
@@ -170,7 +135,7 @@ platform::HttpReply CurlHttpClient::get(const platform::HttpGetRequest& request)
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve.get());
+  curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.connectMs + limits.sendMs + limits.receiveMs));
@@ -184,7 +149,7 @@ platform::HttpReply CurlHttpClient::get(const platform::HttpGetRequest& request)
 
   const MultiTransfer transfer(handle);
   if (transfer.multi() == nullptr) {
-    reply.failure = "the HTTP library could not start a request";
+    reply.failure = kCannotStart;
     return reply;
   }
   const std::optional<CURLcode> outcome = runTransfer(transfer.multi(), received, limits.receiveMs);

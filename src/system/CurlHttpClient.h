@@ -2,16 +2,15 @@
 #include <cstddef>
 
 #include "platform/HttpClient.h"
-#include "platform/NameResolver.h"
 
 namespace veltrim::system {
 
 // The GET through libcurl, driven on the calling thread (one easy handle in a
 // multi handle, whose sockets are polled here). Each phase has its bound:
-//   resolve        -> a host given by name is looked up before the transfer by the
-//                     name resolver it is given, within the resolve time-out, and
-//                     libcurl is handed the address, so it starts no resolver
-//                     thread of its own; a dotted address needs no lookup
+//   resolve        -> none here: the request comes with the address of its host,
+//                     looked up by the caller within the resolve time-out, and
+//                     libcurl connects to it (the Host header still names the
+//                     host of the URL), so it starts no resolver thread of its own
 //   connect        -> libcurl's connect time-out
 //   send + receive -> once the request goes out, the transfer is given up when
 //                     nothing has come for the receive time-out, counted again
@@ -22,14 +21,11 @@ namespace veltrim::system {
 class CurlHttpClient final : public platform::HttpClient {
  public:
   static constexpr std::size_t kMaxReplyBytes = 1 << 20;
-  explicit CurlHttpClient(platform::NameResolver& resolver);
+  CurlHttpClient();
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
   platform::HttpReply get(const platform::HttpGetRequest& request) override;
-
- private:
-  platform::NameResolver& resolver_;
 };
 
 }  // namespace veltrim::system

@@ -44,7 +44,7 @@ class SystemPlatform {
   SdlGameControllers gameControllers_;
   LinuxIcmpProbe icmpProbe_;
   AresNameResolver nameResolver_;
-  CurlHttpClient httpClient_{nameResolver_};
+  CurlHttpClient httpClient_;
 };
 
 }  // namespace veltrim::system

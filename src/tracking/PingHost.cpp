@@ -1,11 +1,9 @@
 #include "tracking/PingHost.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <map>
+#include <optional>
 
-#include "tracking/TrackingRequest.h"
+#include "platform/Ipv4Address.h"
 
 namespace veltrim::tracking {
 namespace {
@@ -28,25 +26,10 @@ void SocketsCleanup(const PingServices& services) {
   if (!services.icmpProbe.cleanupSockets()) warn(services, "Windows Sockets error occurred in Cleanup.");
 }
 
-std::string IpAddressToText(std::uint32_t address) {
-  in_addr value{};
-  value.s_addr = address;
-  char text[INET_ADDRSTRLEN] = {};
-  return inet_ntop(AF_INET, &value, text, sizeof text) != nullptr ? text : "";
-}
-
-std::string ResolveHostAddress(platform::NameResolver& resolver, const std::string& host) {
-  // The lookup is held to the request's bound, so a name server that does not
-  // answer cannot hold the window for longer.
-  const platform::NameLookup found = resolver.resolveIpv4(host, kTrackingTimeouts.resolveMs);
-  return found.address ? IpAddressToText(*found.address) : std::string();
-}
-
 std::int64_t SendIcmpEcho(platform::IcmpProbe& probe, const std::string& addressText, std::int32_t PingTimeout) {
-  in_addr address{};
-  if (inet_pton(AF_INET, addressText.c_str(), &address) != 1) return kBadAddressStatus;
-  const platform::IcmpEchoResult echo =
-      probe.sendEcho(address.s_addr, kPingPayload, static_cast<std::uint32_t>(PingTimeout));
+  const std::optional<std::uint32_t> address = platform::ReadIpv4Address(addressText);
+  if (!address) return kBadAddressStatus;
+  const platform::IcmpEchoResult echo = probe.sendEcho(*address, kPingPayload, static_cast<std::uint32_t>(PingTimeout));
   return echo.opened ? echo.status : platform::kEchoGeneralFailure;
 }
 
@@ -85,15 +68,12 @@ std::string IcmpStatusText(std::int64_t status, std::int32_t PingTimeout) {
   return "unknown  msg returned";
 }
 
-// Host names are resolved whether or not they hold a ".", so that a name such as
-// "localhost" can be the tracking host; a name that does not resolve fails the
-// probe.
-bool PingHost(const PingServices& services, const std::string& host, std::string& address) {
+// The host has been looked up whether or not its name holds a ".", so that a
+// name such as "localhost" can be the tracking host.
+bool PingHost(const PingServices& services, const platform::NameLookup& host, std::string& address) {
   const std::int32_t PingTimeout = kPingTimeoutMs;
   if (!SocketsStartup(services)) return false;
-  std::string target = host;
-  if (const std::string resolved = ResolveHostAddress(services.nameResolver, host); !resolved.empty())
-    target = resolved;
+  const std::string target = host.address ? platform::Ipv4AddressText(*host.address) : std::string();
   bool reached = false;
   if (!target.empty()) {
     const std::int64_t status = SendIcmpEcho(services.icmpProbe, target, PingTimeout);

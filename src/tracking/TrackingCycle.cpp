@@ -13,10 +13,11 @@ void TrackingCycle::tmrTrack_Timer() {
   // signed number after about 24.9 days of uptime, as the service expects.
   const auto tickCount = static_cast<std::int32_t>(context_.services.clock.tickCount());
   const std::string query = BuildTrackingQuery(context_.aircraft, tickCount, context_.start.DecimalSeparator);
+  const platform::NameLookup host = ResolveHostAddress(context_.services.nameResolver, server_.host);
   std::string address;
-  if (PingHost(context_.services.ping, server_.host, address) || reachedBefore_) {
+  if (PingHost(context_.services.ping, host, address) || reachedBefore_) {
     reachedBefore_ = true;
-    ReportAndApply(query);
+    ReportAndApply(host, query);
     return;
   }
   context_.services.messageBoxes.show(
@@ -25,12 +26,12 @@ void TrackingCycle::tmrTrack_Timer() {
   context_.window.StopTrackingTimer();
 }
 
-void TrackingCycle::ReportAndApply(const std::string& query) {
+void TrackingCycle::ReportAndApply(const platform::NameLookup& host, const std::string& query) {
   context_.readSimulatorState(context_.window.AircraftSoundChecked());
   ServerCommandTargets targets{context_.link,      context_.controlsWriter,      context_.functions,
                                context_.status,    context_.aircraft.SimVersion, context_.start.DecimalSeparator,
                                &context_.logSwitch};
-  SendTrackingRequest(context_.services.httpClient, TrackingUrl(server_), query, targets);
+  SendTrackingRequest(context_.services.httpClient, TrackingUrl(server_), host, query, targets);
   context_.status.SetStatusText(1, PositionText(context_.aircraft.Latitude, context_.start.DecimalSeparator) + "," +
                                        PositionText(context_.aircraft.Longitude, context_.start.DecimalSeparator));
 }

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/MessageBoxService.h"
+#include "platform/NameResolver.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
 #include "tracking/PingHost.h"
@@ -38,6 +39,7 @@ class TrackingWindow {
 struct TrackingServices {
   platform::Clock& clock;  // the report's tick count
   platform::MessageBoxService& messageBoxes;
+  platform::NameResolver& nameResolver;  // the host, once a tick, for the probe and the GET
   PingServices ping;
   platform::HttpClient& httpClient;
 };
@@ -72,7 +74,7 @@ class TrackingCycle {
   bool ReachedBefore() const { return reachedBefore_; }
 
  private:
-  void ReportAndApply(const std::string& query);
+  void ReportAndApply(const platform::NameLookup& host, const std::string& query);
 
   TrackingContext context_;
   TrackingServer server_;

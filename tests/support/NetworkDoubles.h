@@ -1,7 +1,5 @@
 #pragma once
 // Test doubles of the reachability probe, the name resolver and the HTTP GET.
-#include <arpa/inet.h>
-
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/IcmpProbe.h"
+#include "platform/Ipv4Address.h"
 #include "platform/NameResolver.h"
 
 namespace veltrim::test {
@@ -43,7 +42,7 @@ class IcmpProbeDouble final : public platform::IcmpProbe {
   std::vector<Echo> echoes;
 };
 
-// Resolves the names in `names` and dotted addresses (anything else does not
+// Resolves the names in `names` and addresses spelled out (anything else does not
 // resolve) and records what it was asked, with the time-out.
 class NameResolverDouble final : public platform::NameResolver {
  public:
@@ -54,8 +53,7 @@ class NameResolverDouble final : public platform::NameResolver {
   platform::NameLookup resolveIpv4(const std::string& name, std::uint32_t timeoutMs) override {
     lookups.push_back({name, timeoutMs});
     if (const auto found = names.find(name); found != names.end()) return {found->second, ""};
-    in_addr dotted{};
-    if (inet_pton(AF_INET, name.c_str(), &dotted) == 1) return {dotted.s_addr, ""};
+    if (const auto spelled = platform::ReadIpv4Address(name)) return {spelled, ""};
     return {std::nullopt, "Could not resolve host: " + name};
   }
   std::map<std::string, std::uint32_t> names;  // addresses in network byte order

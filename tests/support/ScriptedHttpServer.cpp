@@ -30,16 +30,17 @@ int loopbackListener(int& port) {
 }
 
 // Reads up to the blank line that ends the request head (a GET has no body).
-void readRequestHead(int connection) {
+std::string readRequestHead(int connection) {
   std::string head;
   char buffer[1024];
   while (head.find("\r\n\r\n") == std::string::npos) {
     pollfd waiting{connection, POLLIN, 0};
-    if (poll(&waiting, 1, kReadBoundMs) <= 0) return;
+    if (poll(&waiting, 1, kReadBoundMs) <= 0) break;
     const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-    if (got <= 0) return;
+    if (got <= 0) break;
     head.append(buffer, static_cast<std::size_t>(got));
   }
+  return head;
 }
 
 }  // namespace
@@ -64,6 +65,11 @@ std::string ScriptedHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::vector<std::string> ScriptedHttpServer::heads() const {
+  const std::lock_guard<std::mutex> lock(headsLock_);
+  return heads_;
+}
+
 void ScriptedHttpServer::serve() {
   std::vector<int> held;
   for (;;) {
@@ -81,7 +87,11 @@ void ScriptedHttpServer::answer(int connection, std::vector<int>& held) {
     close(connection);
     return;
   }
-  readRequestHead(connection);
+  std::string head = readRequestHead(connection);
+  {
+    const std::lock_guard<std::mutex> lock(headsLock_);
+    heads_.push_back(std::move(head));
+  }
   const Reply& reply = replies_[index];
   [[maybe_unused]] const ssize_t sent = send(connection, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
   if (reply.stallAfter) {

@@ -3,9 +3,11 @@
 // reads each connection's request head and answers the connections in the order
 // they come with the scripted replies, closing each after its reply or, for a
 // stalled one, holding it open with nothing more sent until the server ends.
-// Connections beyond the script are closed unanswered.
+// Connections beyond the script are closed unanswered. The request heads of the
+// answered ones are kept.
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,8 @@ class ScriptedHttpServer {
   int port() const { return port_; }
   std::string url(const std::string& path) const;
   std::size_t connections() const { return connections_; }
+  // The request line and headers of each answered connection, in order.
+  std::vector<std::string> heads() const;
 
  private:
   void serve();
@@ -36,6 +40,8 @@ class ScriptedHttpServer {
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;
   std::atomic<std::size_t> connections_{0};
+  mutable std::mutex headsLock_;
+  std::vector<std::string> heads_;
   std::thread thread_;
 };
 

@@ -47,6 +47,18 @@ TEST(AresNameResolverTest, TheHostsFileAndDottedAddressesNeedNoNameServer) {
   EXPECT_FALSE(resolver.resolveIpv4("", kBoundMs).address);
 }
 
+// The spellings that the old lookup took reach their host without a name server.
+TEST(AresNameResolverTest, EverySpellingOfAnAddressStandsForItselfBeforeAnyNameServerIsAsked) {
+  test::TempFolder folder;
+  test::LoopbackNameServer dns(0, kServedAddress);  // silent from the start
+  AresNameResolver resolver(dns.files(folder));
+  for (const char* spelling : {"0x7f.0.0.2", "0177.0.0.2", "2130706434", "127.2", "127.0.2", "0x7F000002"}) {
+    const platform::NameLookup found = resolver.resolveIpv4(spelling, kBoundMs);
+    EXPECT_EQ(found.address, htonl(0x7F000002)) << spelling << ": " << found.failure;
+  }
+  EXPECT_EQ(dns.queries(), 0u);
+}
+
 TEST(AresNameResolverTest, LocalhostThroughTheSystemFiles) {
   AresNameResolver resolver;
   const platform::NameLookup found = resolver.resolveIpv4("localhost", kBoundMs);

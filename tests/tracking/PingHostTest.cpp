@@ -11,22 +11,19 @@ namespace {
 using tracking::PingHost;
 
 const std::uint32_t kHostAddress = htonl(0x7F000005);  // 127.0.0.5
+const platform::NameLookup kResolved{kHostAddress, ""};
 
 class PingHostTest : public testing::Test {
  protected:
-  PingHostTest() { resolver.names["tracker.example"] = kHostAddress; }
-  test::NameResolverDouble resolver;
   test::IcmpProbeDouble probe;
   test::MessageRecorder boxes;
-  tracking::PingServices services{probe, resolver, boxes};
+  tracking::PingServices services{probe, boxes};
   std::string address;
 };
 
-TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
-  EXPECT_TRUE(PingHost(services, "tracker.example", address));
+TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheLookedUpAddress) {
+  EXPECT_TRUE(PingHost(services, kResolved, address));
   EXPECT_EQ(address, "127.0.0.5");
-  ASSERT_EQ(resolver.lookups.size(), 1u);
-  EXPECT_EQ(resolver.lookups[0].timeoutMs, 1000u);  // a silent name server holds the probe no longer
   ASSERT_EQ(probe.echoes.size(), 1u);
   EXPECT_EQ(probe.echoes[0].address, kHostAddress);
   EXPECT_EQ(probe.echoes[0].payload, "Test Up");
@@ -36,22 +33,16 @@ TEST_F(PingHostTest, OneEchoOfTestUpWith25MsToTheResolvedAddress) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(PingHostTest, ADottedAddressIsPingedAsItIs) {
-  resolver.names.clear();
-  EXPECT_TRUE(PingHost(services, "127.0.0.9", address));
-  EXPECT_EQ(probe.echoes.at(0).address, htonl(0x7F000009));
-}
-
 TEST_F(PingHostTest, EveryFailureIsAFailedProbeWithoutAMessage) {
   const struct {
     const char* what;
-    const char* host;
+    platform::NameLookup host;
     platform::IcmpEchoResult answer;
   } cases[] = {
-      {"unresolved name", "nowhere.example", {true, platform::kEchoSuccess}},
-      {"no ICMP socket", "tracker.example", {false, platform::kEchoSuccess}},
-      {"time-out", "tracker.example", {true, platform::kEchoTimedOut}},
-      {"unreachable", "tracker.example", {true, platform::kEchoDestHostUnreachable}},
+      {"unresolved name", {std::nullopt, "Could not resolve host: nowhere.example"}, {true, platform::kEchoSuccess}},
+      {"no ICMP socket", kResolved, {false, platform::kEchoSuccess}},
+      {"time-out", kResolved, {true, platform::kEchoTimedOut}},
+      {"unreachable", kResolved, {true, platform::kEchoDestHostUnreachable}},
   };
   for (const auto& c : cases) {
     probe.answer = c.answer;
@@ -59,21 +50,31 @@ TEST_F(PingHostTest, EveryFailureIsAFailedProbeWithoutAMessage) {
     EXPECT_FALSE(PingHost(services, c.host, address)) << c.what;
     EXPECT_TRUE(address.empty()) << c.what;
   }
+  EXPECT_EQ(probe.echoes.size(), 3u);  // none for the unresolved name
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(probe.cleanups, probe.startups);
 }
 
 TEST_F(PingHostTest, SocketLibraryFailuresShowTheirWarnings) {
   probe.startupSucceeds = false;
-  EXPECT_FALSE(PingHost(services, "tracker.example", address));
+  EXPECT_FALSE(PingHost(services, kResolved, address));
   EXPECT_TRUE(probe.echoes.empty());
   probe.startupSucceeds = true;
   probe.cleanupSucceeds = false;
-  EXPECT_TRUE(PingHost(services, "tracker.example", address));  // a clean-up failure does not undo the answer
+  EXPECT_TRUE(PingHost(services, kResolved, address));  // a clean-up failure does not undo the answer
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[0].text, "Windows Sockets for 32 bit Windows is not successfully responding.");
   EXPECT_EQ(boxes.boxes[1].text, "Windows Sockets error occurred in Cleanup.");
   EXPECT_EQ(boxes.boxes[0].icon, platform::MessageIcon::Exclamation);
+}
+
+TEST(SendIcmpEchoTest, AnAddressInAnySpellingIsEchoedAndAnythingElseIsABadFormat) {
+  test::IcmpProbeDouble probe;
+  EXPECT_EQ(tracking::SendIcmpEcho(probe, "0x7f.0.0.2", 25), 0);
+  ASSERT_EQ(probe.echoes.size(), 1u);
+  EXPECT_EQ(probe.echoes[0].address, htonl(0x7F000002));
+  EXPECT_EQ(tracking::SendIcmpEcho(probe, "not.an.address", 25), tracking::kBadAddressStatus);
+  EXPECT_EQ(probe.echoes.size(), 1u);
 }
 
 TEST(IcmpStatusTextTest, NamesOfTheStatuses) {
@@ -84,8 +85,6 @@ TEST(IcmpStatusTextTest, NamesOfTheStatuses) {
   EXPECT_EQ(IcmpStatusText(-1, 25), "inet_addr: bad IP format");
   EXPECT_EQ(IcmpStatusText(25, 25), "ping timeout");
   EXPECT_EQ(IcmpStatusText(11024, 25), "unknown  msg returned");
-  test::IcmpProbeDouble probe;
-  EXPECT_EQ(tracking::SendIcmpEcho(probe, "not.an.address", 25), tracking::kBadAddressStatus);
 }
 
 }  // namespace

@@ -7,22 +7,26 @@
 
 #include "RegionalSeparator.h"
 #include "support/ConnectedStandIn.h"
+#include "support/LoopbackNameServer.h"
 #include "support/NetworkDoubles.h"
 #include "support/ScriptedHttpServer.h"
+#include "system/AresNameResolver.h"
 #include "tracking/TrackingCycle.h"
 #include "tracking/TrackingRequest.h"
+#include "tracking/TrackingServer.h"
 
 namespace veltrim {
 namespace {
 
 constexpr std::uint32_t kLatitude = 0x0564;
 constexpr std::uint32_t kLongitude = 0x056C;
+const std::uint32_t kTrackerAddress = htonl(0x7F000001);
 
 class TrackingCycleTest : public testing::Test {
  protected:
   TrackingCycleTest() {
     test::UseRegionalSeparator(sim, ".");
-    resolver.names["tracker.example"] = htonl(0x7F000001);
+    resolver.names["tracker.example"] = kTrackerAddress;
     cycle.SetServer({"tracker.example", 8470});
     sim.objects.aircraft.SimVersion = 8;
   }
@@ -83,6 +87,22 @@ TEST_F(TrackingCycleTest, OnceReachedLaterProbeFailuresAreIgnored) {
   EXPECT_TRUE(sim.boxes.boxes.empty());
 }
 
+TEST_F(TrackingCycleTest, OneLookupATickServesTheProbeAndTheGet) {
+  cycle.tmrTrack_Timer();
+  ASSERT_EQ(resolver.lookups.size(), 1u);
+  EXPECT_EQ(resolver.lookups[0].name, "tracker.example");
+  EXPECT_EQ(probe.echoes.at(0).address, kTrackerAddress);
+  EXPECT_EQ(http.requests.at(0).address, kTrackerAddress);
+
+  resolver.names.clear();  // from now on the name does not resolve
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(resolver.lookups.size(), 2u);
+  EXPECT_EQ(probe.echoes.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
+  EXPECT_EQ(sim.status.last(2), "SendTrackingRequest Could not resolve host: tracker.example");
+  EXPECT_EQ(window.timerStops, 0);
+}
+
 TEST_F(TrackingCycleTest, TheReportCarriesTheReadBeforeAndPanelOneTheNewOne) {
   sim.objects.aircraft.Latitude = 10.5f;
   sim.objects.aircraft.Longitude = 20.25f;
@@ -139,6 +159,74 @@ TEST(TrackingCycleStallTest, AStalledReplyIsGivenUpOnceNothingCameForTheReceiveT
   EXPECT_EQ(sim.status.last(2), "Downloading...");
   ASSERT_EQ(sim.journal().size(), 1u);
   EXPECT_EQ(sim.journal()[0].offset, kLatitude);
+}
+
+std::string EmptyListReply() { return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]"; }
+
+// The real lookup, probe and GET, with a name server of the test's own for the
+// lookup and an HTTP server of its own as the tracking host.
+class TrackingHostTest : public testing::Test {
+ protected:
+  explicit TrackingHostTest(std::size_t answers = 0) : dns(answers, htonl(INADDR_LOOPBACK)) {
+    test::UseRegionalSeparator(sim, ".");
+    sim.objects.aircraft.SimVersion = 8;
+  }
+  // A cycle that has never reached its host, set up from the settings' text.
+  tracking::TrackingCycle FreshCycle(const std::string& setting) {
+    tracking::TrackingCycle cycle = sim.objects.tracking;
+    cycle.SetServer(tracking::ReadTrackingServer(setting).value());
+    return cycle;
+  }
+
+  test::TempFolder folder;
+  test::LoopbackNameServer dns;
+  system::AresNameResolver resolver{dns.files(folder)};
+  test::ConnectedStandIn sim{{}, [this](test::TestPlatform& platform) { platform.nameResolver = &resolver; }};
+};
+
+TEST_F(TrackingHostTest, EverySpellingOfALoopbackAddressIsProbedAndReportedWithoutANameServer) {
+  const std::vector<std::string> spellings = {"127.0.0.1",  "0x7f.0.0.1", "0177.0.0.01", "2130706433",
+                                              "0x7f000001", "127.1",      "127.0.1"};
+  test::ScriptedHttpServer server(std::vector<test::ScriptedHttpServer::Reply>(spellings.size(), {EmptyListReply()}));
+  for (std::size_t i = 0; i < spellings.size(); ++i) {
+    tracking::TrackingCycle cycle = FreshCycle(spellings[i] + ":" + std::to_string(server.port()));
+    cycle.tmrTrack_Timer();
+    EXPECT_TRUE(cycle.ReachedBefore()) << spellings[i];
+    EXPECT_EQ(server.connections(), i + 1) << spellings[i] << ": " << sim.status.last(2);
+  }
+  EXPECT_TRUE(sim.boxes.boxes.empty());
+  EXPECT_EQ(dns.queries(), 0u);
+}
+
+class TrackingHostNamedTest : public TrackingHostTest {
+ protected:
+  TrackingHostNamedTest() : TrackingHostTest(1) {}  // the first lookup is answered, then nothing
+};
+
+// The probe and the GET share the tick's one lookup, so a silent name server
+// costs a tick the lookup's bound once: the tick sends the name server as many
+// queries as one lookup on its own does.
+TEST_F(TrackingHostNamedTest, ATickLooksTheHostUpOnceForTheProbeAndTheGet) {
+  test::ScriptedHttpServer server({{EmptyListReply()}});
+  const std::string port = std::to_string(server.port());
+  tracking::TrackingCycle cycle = FreshCycle("tracker.test:" + port);
+  cycle.tmrTrack_Timer();
+  ASSERT_TRUE(cycle.ReachedBefore());
+  EXPECT_EQ(dns.queries(), 1u);
+  ASSERT_EQ(server.heads().size(), 1u);
+  EXPECT_NE(server.heads()[0].find("\r\nHost: tracker.test:" + port + "\r\n"), std::string::npos);
+
+  const std::size_t beforeLookup = dns.queries();
+  EXPECT_FALSE(resolver.resolveIpv4("tracker.test", tracking::kTrackingTimeouts.resolveMs).address);
+  const std::size_t oneLookup = dns.queries() - beforeLookup;
+  ASSERT_GE(oneLookup, 1u);
+
+  const std::size_t beforeTick = dns.queries();
+  cycle.tmrTrack_Timer();
+  EXPECT_EQ(dns.queries() - beforeTick, oneLookup);
+  EXPECT_EQ(sim.status.last(2),
+            "SendTrackingRequest Could not resolve host: tracker.test (no answer from the name server within 1000 ms)");
+  EXPECT_EQ(server.connections(), 1u);
 }
 
 }  // namespace

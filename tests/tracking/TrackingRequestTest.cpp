@@ -6,10 +6,9 @@
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
 #include "support/ConnectedStandIn.h"
-#include "support/LoopbackNameServer.h"
 #include "support/NetworkDoubles.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TrackStandIn.h"
-#include "system/AresNameResolver.h"
 #include "system/CurlHttpClient.h"
 #include "tracking/TrackingRequest.h"
 
@@ -17,6 +16,8 @@ namespace veltrim {
 namespace {
 
 using tracking::SendTrackingRequest;
+
+const platform::NameLookup kLoopback{htonl(INADDR_LOOPBACK), ""};
 
 constexpr const char* kLatitudeCommand = R"([{"code":"1200","value":52.3}])";
 constexpr std::uint32_t kLatitude = 0x0564;
@@ -26,8 +27,8 @@ constexpr std::chrono::milliseconds kLogBound{5000};
 class TrackingRequestTest : public testing::Test {
  protected:
   // Through the test's own client when it has one, else the real one.
-  bool Send(const std::string& url, const std::string& query) {
-    return SendTrackingRequest(http != nullptr ? *http : sim.platform.real().httpClient, url, query, targets);
+  bool Send(const std::string& url, const std::string& query, const platform::NameLookup& host = kLoopback) {
+    return SendTrackingRequest(http != nullptr ? *http : sim.platform.real().httpClient, url, host, query, targets);
   }
   TrackingRequestTest() { test::UseRegionalSeparator(sim, "."); }
   platform::HttpClient* http = nullptr;
@@ -43,6 +44,7 @@ TEST_F(TrackingRequestTest, GetOfTheQueryWithItsHeaderAndTimeOuts) {
   ASSERT_EQ(recorder.requests.size(), 1u);
   const platform::HttpGetRequest& request = recorder.requests[0];
   EXPECT_EQ(request.url, "http://127.0.0.1:8470/public/flightdata?plane=x&lat=1");
+  EXPECT_EQ(request.address, htonl(INADDR_LOOPBACK));
   EXPECT_EQ(request.headers,
             (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/x-www-form-urlencoded"}}));
   EXPECT_EQ(request.timeouts.resolveMs, 1000u);
@@ -63,33 +65,39 @@ TEST_F(TrackingRequestTest, TheStandInGetsTheQueryAndItsListIsApplied) {
   EXPECT_EQ(sim.journal()[0].offset, kLatitude);
 }
 
-TEST_F(TrackingRequestTest, AHostGivenByNameIsReached) {
-  test::TrackStandIn track(kLatitudeCommand);
-  const std::string port = track.hostSetting().substr(track.hostSetting().find(':'));
-  EXPECT_TRUE(Send("http://localhost" + port + "/public/flightdata", "?plane=x")) << sim.status.last(2);
-  EXPECT_TRUE(track.waitForQueries(1, kLogBound));
+// The GET goes where the tick's lookup said, and looks nothing up itself: the
+// name in the URL (which no resolver knows) reaches the server only in the Host
+// header.
+TEST_F(TrackingRequestTest, TheGetGoesToTheAddressGivenAndNamesTheHostInItsHeader) {
+  const std::string body = kLatitudeCommand;
+  test::ScriptedHttpServer server(
+      {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, false}});
+  const std::string port = std::to_string(server.port());
+  EXPECT_TRUE(Send("http://tracker.test:" + port + "/public/flightdata", "?plane=x")) << sim.status.last(2);
+  ASSERT_EQ(server.heads().size(), 1u);
+  const std::string head = server.heads()[0];
+  EXPECT_EQ(head.rfind("GET /public/flightdata?plane=x HTTP/1.1\r\n", 0), 0u) << head;
+  EXPECT_NE(head.find("\r\nHost: tracker.test:" + port + "\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos) << head;
   EXPECT_EQ(sim.journal().size(), 1u);
 }
 
-TEST_F(TrackingRequestTest, ANameServerFallenSilentFailsTheRequestWithinTheResolveTimeOut) {
-  test::TrackStandIn track(kLatitudeCommand);
-  test::TempFolder folder;
-  test::LoopbackNameServer dns(1, htonl(INADDR_LOOPBACK));
-  system::AresNameResolver resolver(dns.files(folder));
-  system::CurlHttpClient overResolver(resolver);
-  http = &overResolver;
-  const std::string url = "http://tracker.test:" + std::to_string(track.port()) + "/public/flightdata";
-  EXPECT_TRUE(Send(url, "?plane=x")) << sim.status.last(2);
-  EXPECT_TRUE(track.waitForQueries(1, kLogBound));
+TEST_F(TrackingRequestTest, AHostThatDidNotResolveFailsWithoutAGet) {
+  test::HttpClientDouble recorder;
+  http = &recorder;
+  const platform::NameLookup unresolved{std::nullopt, "Could not resolve host: tracker.test (no answer)"};
+  EXPECT_FALSE(Send("http://tracker.test:8470/public/flightdata", "?plane=x", unresolved));
+  EXPECT_EQ(sim.status.last(2), "SendTrackingRequest Could not resolve host: tracker.test (no answer)");
+  EXPECT_TRUE(recorder.requests.empty());
+  EXPECT_TRUE(sim.journal().empty());
+}
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Send(url, "?plane=x"));
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(sim.status.last(2),
-            "SendTrackingRequest Could not resolve host: tracker.test (no answer from the name server within 1000 ms)");
-  EXPECT_LT(took, std::chrono::milliseconds(tracking::kTrackingTimeouts.resolveMs + 250));
-  EXPECT_EQ(track.queries().size(), 1u);
-  EXPECT_EQ(sim.journal().size(), 1u);  // the first reply's only
+TEST(ResolveHostAddressTest, TheLookupIsHeldToTheResolveTimeOut) {
+  test::NameResolverDouble resolver;
+  resolver.names["tracker.example"] = htonl(0x7F000005);
+  EXPECT_EQ(tracking::ResolveHostAddress(resolver, "tracker.example").address, htonl(0x7F000005));
+  ASSERT_EQ(resolver.lookups.size(), 1u);
+  EXPECT_EQ(resolver.lookups[0].timeoutMs, 1000u);  // a silent name server holds the tick no longer
 }
 
 TEST_F(TrackingRequestTest, TheReplyBodyCountsWhateverTheHttpStatus) {
