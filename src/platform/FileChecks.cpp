@@ -6,8 +6,10 @@
 #include <link.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +83,63 @@ std::string folderOfLoadedLibrary(const char* prefix) {
   return std::filesystem::path(resolved).parent_path().string();
 }
 
+struct DescriptorCloser {
+  int fd;
+  ~DescriptorCloser() { close(fd); }
+};
+
+bool readAll(int fd, std::string& text) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
+
+FileKind KindOfFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return FileKind::Missing;
+  return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::NotRegular;
+}
+
+std::string FileContent::problem() const {
+  switch (outcome) {
+    case Outcome::Read:
+      return {};
+    case Outcome::Missing:
+      return "does not exist";
+    case Outcome::NotRegular:
+      return "is not a regular file";
+    case Outcome::Unreadable:
+      break;
+  }
+  return "cannot be read";
+}
+
+FileContent ReadRegularFile(const std::string& path) {
+  using Outcome = FileContent::Outcome;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {errno == EACCES ? Outcome::Unreadable : Outcome::Missing, {}};
+  // Not even opened: opening a device can act on it.
+  if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
+  // Without waiting, in case a pipe took the name since; looked at once more
+  // through the descriptor, which nothing can swap.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, {}};
+  const DescriptorCloser closer{fd};
+  if (fstat(fd, &info) != 0) return {Outcome::Unreadable, {}};
+  if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return {Outcome::Unreadable, {}};
+  FileContent content{Outcome::Read, {}};
+  if (!readAll(fd, content.text)) return {Outcome::Unreadable, {}};
+  return content;
+}
 
 void RequireFile(const std::string& path, const FatalHandler& fatal) {
   std::error_code error;
