@@ -10,10 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "platform/Platform.h"
 
@@ -21,11 +19,6 @@ namespace veltrim::platform {
 namespace {
 
 constexpr const char* kProgramTitle = VELTRIM_PRODUCT_NAME;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A new file of its own: whatever stood under the name before (a symbolic link
 // to some other file included) is removed, never written through.
@@ -40,17 +33,9 @@ bool writeQuotedField(const std::string& path, const std::string& field) {
 
 // The first comma-separated field of the file, without its quotes.
 bool readQuotedField(const std::string& path, std::string& field) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  File file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
-  if (!file) {
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  char buffer[256];
-  const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-  if (std::ferror(file.get())) return false;
-  std::string text(buffer, got);
-  text = text.substr(0, text.find_first_of(",\r\n"));
+  const FileContent content = ReadRegularFile(path);
+  if (!content.read()) return false;
+  const std::string text = content.text.substr(0, content.text.find_first_of(",\r\n"));
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   field = text.substr(1, text.size() - 2);
   return true;
