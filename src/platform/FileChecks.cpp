@@ -108,15 +108,20 @@ std::string FileContent::problem() const {
 
 FileContent ReadRegularFile(const std::string& path) {
   using Outcome = FileContent::Outcome;
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {errno == EACCES ? Outcome::Unreadable : Outcome::Missing, {}};
-  // Not even opened: opening a device can act on it.
-  if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
+  switch (KindOfFile(path)) {
+    case FileKind::Missing:
+      return {Outcome::Missing, {}};
+    case FileKind::NotRegular:
+      return {Outcome::NotRegular, {}};  // not even opened: opening a device can act on it
+    case FileKind::Regular:
+      break;
+  }
   // Without waiting, in case a pipe took the name since; looked at once more
   // through the descriptor, which nothing can swap.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, {}};
   const DescriptorCloser closer{fd};
+  struct stat info {};
   if (fstat(fd, &info) != 0) return {Outcome::Unreadable, {}};
   if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
   const int flags = fcntl(fd, F_GETFL);
