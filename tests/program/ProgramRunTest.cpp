@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/NonRegularFile.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
@@ -186,6 +187,19 @@ TEST_F(ProgramRunTest, BrokenSettingsEndWithInitializationErrorAndStayAsTheyWere
   EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
   EXPECT_EQ(veltrim.messageBoxes(), std::vector<std::string>{"\tcritical\tInitialization error"});
   EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), broken);
+}
+
+// A named pipe in place of the settings file used to hold the start for good,
+// out of reach of a termination signal.
+TEST_F(ProgramRunTest, APipeInPlaceOfTheSettingsFileEndsWithInitializationError) {
+  ScopedRuntimeFolder runtime;
+  fs::remove(copy.file("Veltrim.ini"));
+  NonRegularFile pipe(NonRegularKind::Pipe, copy.file("Veltrim.ini"));
+  VeltrimProcess veltrim(copy);
+  EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
+  EXPECT_FALSE(pipe.ReaderHung());
+  EXPECT_TRUE(pipe.Unchanged());
+  EXPECT_EQ(veltrim.messageBoxes(), std::vector<std::string>{"\tcritical\tInitialization error"});
 }
 
 // True once the program has shown a box (bounded).
