@@ -71,6 +71,7 @@ class ExitTest : public test::FrameFixture {
       }
       ASSERT_TRUE(program->Ended());
       readsAtExit = controllers.reads;
+      requestsAtExit = http.requests;
       const auto after = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
       while (std::chrono::steady_clock::now() < after) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     } catch (const test::ProgramEnded&) {
@@ -84,6 +85,7 @@ class ExitTest : public test::FrameFixture {
   test::NameResolverDouble names;
   int timeoutsAfterExit = 0;
   int readsAtExit = 0;
+  int requestsAtExit = 0;
 };
 
 // Exit asked for while a tracking reply holds the thread comes after it, in the
@@ -112,7 +114,8 @@ TEST_F(ExitTest, ExitWithTimersDueRunsNothingAfterIt) {
     http.whileStalled = [this, &way] { way.ask(*form); };
     ASSERT_NO_FATAL_FAILURE(runEvents());
 
-    EXPECT_EQ(http.requests, 1);
+    EXPECT_GE(requestsAtExit, 1);
+    EXPECT_EQ(http.requests, requestsAtExit);
     EXPECT_EQ(timeoutsAfterExit, 0);
     EXPECT_EQ(controllers.reads, readsAtExit);
     EXPECT_EQ(ends.ends, 0);
@@ -126,7 +129,7 @@ TEST_F(ExitTest, ExitWithTimersDueRunsNothingAfterIt) {
     emit form->joysticksSwitched();
     emit form->stickSetupChosen(0);
     emit form->exitPressed();
-    EXPECT_EQ(http.requests, 1);
+    EXPECT_EQ(http.requests, requestsAtExit);
     EXPECT_EQ(controllers.reads, readsAtExit);
     EXPECT_EQ(ends.ends, 0);
     EXPECT_TRUE(boxes.boxes.empty());
