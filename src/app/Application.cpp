@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QThread>
 #include <filesystem>
 #include <stdexcept>
 
@@ -61,14 +62,24 @@ Application::Application(const platform::Platform& services, FatalEnd& fatal, co
   QObject::connect(exitRequest_.get(), &ExitRequest::requested, &window_, [this] { OnExitRequest(); });
 }
 
+// Once Exit has begun, what the window asks for does nothing: the objects it
+// would act on are released, and the program is ending.
 void Application::ConnectWindow() {
   using windows::MainWindow;
-  QObject::connect(&window_, &MainWindow::exitPressed, [this] { cmdExit4_Click(); });
-  QObject::connect(&window_, &MainWindow::joysticksSwitched, [this] { joystickSwitch_.chkStick_Click(); });
-  QObject::connect(&window_, &MainWindow::stickSetupChosen, [this](int stickNumber) { OpenStickSetup(stickNumber); });
-  QObject::connect(&window_, &MainWindow::tickTimerTicked,
-                   [this] { objects_.sticks.tmrTicks_Timer(services_.clock.tickCount(), window_.PollingMs()); });
-  QObject::connect(&window_, &MainWindow::trackingTimerTicked, [this] { objects_.tracking.tmrTrack_Timer(); });
+  const auto untilExit = [this](auto handler) {
+    return [this, handler](auto... arguments) {
+      if (!ended_) handler(arguments...);
+    };
+  };
+  QObject::connect(&window_, &MainWindow::exitPressed, untilExit([this] { cmdExit4_Click(); }));
+  QObject::connect(&window_, &MainWindow::joysticksSwitched, untilExit([this] { joystickSwitch_.chkStick_Click(); }));
+  QObject::connect(&window_, &MainWindow::stickSetupChosen,
+                   untilExit([this](int stickNumber) { OpenStickSetup(stickNumber); }));
+  QObject::connect(&window_, &MainWindow::tickTimerTicked, untilExit([this] {
+    objects_.sticks.tmrTicks_Timer(services_.clock.tickCount(), window_.PollingMs());
+  }));
+  QObject::connect(&window_, &MainWindow::trackingTimerTicked,
+                   untilExit([this] { objects_.tracking.tmrTrack_Timer(); }));
 }
 
 // A stick that is not set up (its set-up stopped at an unreadable stick file)
@@ -83,6 +94,7 @@ void Application::OpenStickSetup(int stickNumber) {
 // runs events) or while a fatal failure is reported, Exit would save half-loaded
 // settings over the file: the program ends at once instead, saving nothing.
 void Application::OnExitRequest() {
+  if (ended_) return;
   if (!settingsLoaded_ || fatal_.Ending()) fatal_.End({});
   window_.PressExit();
 }
@@ -94,6 +106,11 @@ Application::~Application() { fatal_.Detach(); }
 // ---- Start-up -------------------------------------------------------------
 
 void Application::Form_Load() {
+  startingUp_ = true;
+  const struct Started {
+    bool& startingUp;
+    ~Started() { startingUp = false; }
+  } started{startingUp_};
   window_.SetTabs();
   objects_.start.DecimalSeparator = platform::GetDecimalSeparator();
   Init();
@@ -215,15 +232,34 @@ void Application::WaitForSimulatorReady() {
 
 void Application::cmdExit4_Click() {
   if (ended_) return;
+  ended_ = true;  // from here on no handler of the program acts
+  StopTimersAndRequests();
   SaveCFG();
   objects_.Release();
   window_.SetStatusText(1, "Veltrim close");
   window_.Unload();
   base::WriteLog("Quit");
+  // A handler that opened the event loop Exit ran in (a message box's) would go
+  // on after it, on what Exit has just released: the program ends here.
+  if (InsideAHandler()) services_.programEnd.endNow(0);
   // No further event runs: the event loop returns, and so does a start-up still
   // waiting for the simulator; the owner's teardown lets go of the rest.
-  ended_ = true;
   QCoreApplication::exit(0);
+}
+
+// Timers that fell due meanwhile (a tracking reply that kept the thread) would
+// otherwise still run in the pass of the event loop that Exit ends.
+void Application::StopTimersAndRequests() {
+  window_.StopTimers();
+  objects_.stickTimers.StopAll();
+  exitRequest_->Stop();
+}
+
+// The start-up runs before the event loop, its waits let events through without
+// one; after it, handlers run in the program's one event loop.
+bool Application::InsideAHandler() const {
+  const int ownLoops = startingUp_ ? 0 : 1;
+  return QThread::currentThread()->loopLevel() > ownLoops;
 }
 
 // ---- Settings -------------------------------------------------------------

@@ -33,11 +33,14 @@ class Application {
   void Form_Load();
   // Everything between the open link and "ready start".
   void StartSimulatorLink();
-  // The normal end: save, close and release, unload, "Quit"; then the event loop
-  // returns (a start-up that is still running stops where it is), and the
-  // owner's teardown lets go of the rest.
+  // The normal end: every timer stopped, save, close and release, unload,
+  // "Quit"; then the event loop returns (a start-up that is still running stops
+  // where it is), and the owner's teardown lets go of the rest. From inside a
+  // message box (or any event loop a handler opened) the program ends at once
+  // instead, through the program end service with status 0: the handler that
+  // opened it must not go on.
   void cmdExit4_Click();
-  // Exit has run: the program is ending.
+  // Exit has begun: the program is ending, and nothing of it acts any more.
   bool Ended() const { return ended_; }
 
   // Settings.
@@ -54,6 +57,8 @@ class Application {
   void ChooseCockpitFolder();
   // An Exit request of the system (a signal).
   void OnExitRequest();
+  void StopTimersAndRequests();
+  bool InsideAHandler() const;
   // The start-up's own fatal failures: a box that says why, then the end.
   [[noreturn]] void EndAfterFatalMessage(const platform::MessageBoxRequest& message);
   void WaitForSimulatorReady();
@@ -69,7 +74,8 @@ class Application {
   joystick::JoystickSwitch joystickSwitch_;  // the window's joystick switch over the sticks
   std::unique_ptr<ExitRequest> exitRequest_;
   bool settingsLoaded_ = false;  // Init came through: Exit may save them
-  bool ended_ = false;           // Exit has run
+  bool ended_ = false;           // Exit has begun
+  bool startingUp_ = false;      // Form_Load is running
 };
 
 }  // namespace veltrim::app

@@ -49,6 +49,10 @@ ExitRequest::~ExitRequest() {
   sigaction(kIgnoredSignal, &previous_.back(), nullptr);
 }
 
+void ExitRequest::Stop() {
+  if (notifier_) notifier_->setEnabled(false);
+}
+
 void ExitRequest::readRequest() {
   char bytes[16];
   while (read(pipeEnds[0], bytes, sizeof bytes) > 0) {

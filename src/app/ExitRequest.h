@@ -20,6 +20,9 @@ class ExitRequest final : public QObject {
   explicit ExitRequest(QObject* parent = nullptr);
   ~ExitRequest() override;
 
+  // No further request is taken: the program is ending.
+  void Stop();
+
  signals:
   void requested();
 

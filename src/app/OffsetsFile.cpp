@@ -5,6 +5,7 @@
 
 #include "app/SettingsStore.h"
 #include "base/NumericRules.h"
+#include "platform/FileChecks.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
 
@@ -71,6 +72,10 @@ std::optional<float> readFactor(const SettingsStore& store, const std::string& f
 }  // namespace
 
 OffsetsFileValues ReadOffsetsFile(const std::string& file, const std::string& decimalSeparator) {
+  // A missing file keeps every default; something else under its name is an error.
+  if (platform::KindOfFile(file) == platform::FileKind::NotRegular) {
+    throw OffsetsFileError(file + " is not a regular file");
+  }
   // No separator configured reads as ".", so the file's "." is not swallowed.
   const SettingsStore store(decimalSeparator.empty() ? std::string(".") : decimalSeparator);
   OffsetsFileValues values;

@@ -31,8 +31,8 @@ struct OffsetsFileValues {
   std::optional<std::int32_t> CduExec;
 };
 
-// A value of the file that cannot be converted; what() names the file, the key and
-// the value.
+// A value of the file that cannot be converted (what() names the file, the key
+// and the value), or a name that holds no regular file.
 class OffsetsFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -1,9 +1,7 @@
 #include "joystick/AssignmentList.h"
 
 #include <charconv>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "base/AnsiText.h"
 #include "base/Log.h"
@@ -126,11 +124,9 @@ std::string AssignmentListPath(const std::string& programFolder, const std::stri
 }
 
 AssignmentList ReadAssignmentList(const std::string& path, CommentRecords comments) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, {"cannot be read"}};
-  std::ostringstream content;
-  content << in.rdbuf();
-  return ParseAssignmentList(content.str(), comments);
+  const platform::FileContent content = platform::ReadRegularFile(path);
+  if (!content.read()) return {{}, {content.problem()}};
+  return ParseAssignmentList(content.text, comments);
 }
 
 CommentRecords CommentRuleOf(const std::string& name) {

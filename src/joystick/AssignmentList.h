@@ -44,7 +44,8 @@ AssignmentList ParseAssignmentList(std::string_view content, CommentRecords comm
 // The path of a list file: the program folder + "/text/" + name.
 std::string AssignmentListPath(const std::string& programFolder, const std::string& name);
 
-// Reads a list file; an unreadable file gives an empty list with one problem.
+// Reads a list file; an unreadable file, or one that is no regular file, gives an
+// empty list with one problem.
 AssignmentList ReadAssignmentList(const std::string& path, CommentRecords comments);
 
 // How each list file treats its comment records.

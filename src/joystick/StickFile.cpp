@@ -1,14 +1,13 @@
 #include "joystick/StickFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
+#include "platform/FileChecks.h"
 #include "platform/FileReplace.h"
 
 namespace veltrim::joystick {
@@ -200,12 +199,10 @@ std::string FormatStickFile(const StickAssignment& assignment) {
 }
 
 StickAssignment ReadStickFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw StickFileError(path + ": cannot be opened");
-  std::ostringstream content;
-  content << in.rdbuf();
+  const platform::FileContent content = platform::ReadRegularFile(path);
+  if (!content.read()) throw StickFileError(path + ": " + content.problem());
   try {
-    return ParseStickFile(content.str());
+    return ParseStickFile(content.text);
   } catch (const StickFileError& error) {
     throw StickFileError(path + ", " + error.what());
   }

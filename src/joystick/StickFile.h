@@ -35,7 +35,8 @@ StickAssignment ParseStickFile(const std::string& text);
 // The 19 lines of the assignment.
 std::string FormatStickFile(const StickAssignment& assignment);
 
-// Reads the file at path; StickFileError also when it cannot be opened.
+// Reads the file at path; StickFileError also when it cannot be read or is no
+// regular file (a pipe, a folder, a device: never waited on).
 StickAssignment ReadStickFile(const std::string& path);
 // Replaces the whole content of the file at path with FormatStickFile's text, as
 // platform::ReplaceFileContent does (a stick file that is a link stays one). False

@@ -6,12 +6,12 @@
 #include <link.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "platform/Platform.h"
 
@@ -19,11 +19,6 @@ namespace veltrim::platform {
 namespace {
 
 constexpr const char* kProgramTitle = VELTRIM_PRODUCT_NAME;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A new file of its own: whatever stood under the name before (a symbolic link
 // to some other file included) is removed, never written through.
@@ -38,17 +33,9 @@ bool writeQuotedField(const std::string& path, const std::string& field) {
 
 // The first comma-separated field of the file, without its quotes.
 bool readQuotedField(const std::string& path, std::string& field) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  File file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
-  if (!file) {
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  char buffer[256];
-  const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-  if (std::ferror(file.get())) return false;
-  std::string text(buffer, got);
-  text = text.substr(0, text.find_first_of(",\r\n"));
+  const FileContent content = ReadRegularFile(path);
+  if (!content.read()) return false;
+  const std::string text = content.text.substr(0, content.text.find_first_of(",\r\n"));
   if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
   field = text.substr(1, text.size() - 2);
   return true;
@@ -81,7 +68,68 @@ std::string folderOfLoadedLibrary(const char* prefix) {
   return std::filesystem::path(resolved).parent_path().string();
 }
 
+struct DescriptorCloser {
+  int fd;
+  ~DescriptorCloser() { close(fd); }
+};
+
+bool readAll(int fd, std::string& text) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
+
+FileKind KindOfFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return FileKind::Missing;
+  return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::NotRegular;
+}
+
+std::string FileContent::problem() const {
+  switch (outcome) {
+    case Outcome::Read:
+      return {};
+    case Outcome::Missing:
+      return "does not exist";
+    case Outcome::NotRegular:
+      return "is not a regular file";
+    case Outcome::Unreadable:
+      break;
+  }
+  return "cannot be read";
+}
+
+FileContent ReadRegularFile(const std::string& path) {
+  using Outcome = FileContent::Outcome;
+  switch (KindOfFile(path)) {
+    case FileKind::Missing:
+      return {Outcome::Missing, {}};
+    case FileKind::NotRegular:
+      return {Outcome::NotRegular, {}};  // not even opened: opening a device can act on it
+    case FileKind::Regular:
+      break;
+  }
+  // Without waiting, in case a pipe took the name since; looked at once more
+  // through the descriptor, which nothing can swap.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, {}};
+  const DescriptorCloser closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return {Outcome::Unreadable, {}};
+  if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return {Outcome::Unreadable, {}};
+  FileContent content{Outcome::Read, {}};
+  if (!readAll(fd, content.text)) return {Outcome::Unreadable, {}};
+  return content;
+}
 
 void RequireFile(const std::string& path, const FatalHandler& fatal) {
   std::error_code error;

@@ -1,7 +1,7 @@
 #pragma once
-// The checks that end the program when a file or folder is unusable, opening
-// documents with their associated program, and where the system keeps its
-// libraries and regional settings.
+// The checks that end the program when a file or folder is unusable, the one way
+// the program's files are read, opening documents with their associated program,
+// and where the system keeps its libraries and regional settings.
 #include <string>
 
 #include "platform/FatalFailure.h"
@@ -9,6 +9,25 @@
 #include "platform/Shell.h"
 
 namespace veltrim::platform {
+
+// What stands under a path, a symbolic link followed to what it leads to.
+enum class FileKind { Missing, Regular, NotRegular };
+FileKind KindOfFile(const std::string& path);
+
+// A whole file as a reader gets it, or why it got nothing.
+struct FileContent {
+  enum class Outcome { Read, Missing, NotRegular, Unreadable };
+  Outcome outcome = Outcome::Missing;
+  std::string text;
+  bool read() const { return outcome == Outcome::Read; }
+  // "does not exist", "is not a regular file" or "cannot be read"; empty when read.
+  std::string problem() const;
+};
+
+// Every file the program reads comes through here. Only a regular file (or a
+// link to one) is read: a pipe, a folder or a device under the name is refused at
+// once and never waited on, whatever is put there meanwhile.
+FileContent ReadRegularFile(const std::string& path);
 
 // When nothing (no file and no folder) exists at path: message box path +
 // " not found" (exclamation icon, title "File error") through fatal, which ends

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FileChecks.h"
+
 namespace veltrim::platform {
 namespace {
 
@@ -59,6 +61,8 @@ void syncFolderOf(const std::string& file) {
 
 bool ReplaceFileContent(const std::string& file, const std::string& text) {
   const std::string target = replacedFile(file).string();
+  // A pipe, a folder or a device under the name is not the program's to replace.
+  if (KindOfFile(target) == FileKind::NotRegular) return false;
   // mkstemp picks a name nothing stands under and creates it with O_EXCL, which
   // never follows a link planted there.
   std::string temporary = target + ".XXXXXX";

@@ -11,7 +11,8 @@ namespace veltrim::platform {
 // Replaces the content of file with text. A file that is a symbolic link stays
 // one: the file it leads to is replaced. The replacement keeps the old file's
 // permissions (a new file gets what the umask gives). False when it cannot be
-// written; no temporary file is then left behind.
+// written, or when what stands under the name is no regular file (a pipe, a
+// folder, a device); no temporary file is then left behind.
 bool ReplaceFileContent(const std::string& file, const std::string& text);
 
 }  // namespace veltrim::platform

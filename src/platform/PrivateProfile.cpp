@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
+#include "platform/FileChecks.h"
 #include "platform/FileReplace.h"
 
 namespace veltrim::platform {
@@ -33,14 +31,6 @@ bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-std::optional<std::string> readWhole(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 std::vector<Line> splitLines(const std::string& content) {
@@ -133,8 +123,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::size_t bufferSize, const std::string& file) {
   const std::size_t limit = bufferSize == 0 ? 0 : bufferSize - 1;
   std::string value(fallback);
-  if (const auto content = readWhole(file)) {
-    const std::vector<Line> lines = splitLines(*content);
+  if (const FileContent content = ReadRegularFile(file); content.read()) {
+    const std::vector<Line> lines = splitLines(content.text);
     if (const auto span = findSection(lines, section)) {
       if (const auto at = findKey(lines, *span, key)) {
         value = std::string(withoutEnclosingQuotes(keyLine(lines[*at].text)->value));
@@ -147,14 +137,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& file) {
-  std::vector<Line> lines;
-  std::error_code ignored;
-  if (std::filesystem::exists(file, ignored)) {
-    // An existing file that cannot be read must not be replaced by one key.
-    const auto content = readWhole(file);
-    if (!content) return false;
-    lines = splitLines(*content);
-  }
+  // An existing file that cannot be read must not be replaced by one key.
+  const FileContent content = ReadRegularFile(file);
+  if (!content.read() && content.outcome != FileContent::Outcome::Missing) return false;
+  std::vector<Line> lines = splitLines(content.text);
   std::string entry = std::string(key) + "=" + std::string(value);
 
   const auto span = findSection(lines, section);

@@ -13,8 +13,9 @@
 namespace veltrim::platform {
 
 // The value of key in section of file, at most bufferSize - 1 characters of it;
-// fallback when the file, the section or the key is missing. Blanks around the
-// value and one pair of enclosing quotes are dropped.
+// fallback when the file, the section or the key is missing, and when the file is
+// no regular file (a pipe, a folder, a device: never waited on). Blanks around
+// the value and one pair of enclosing quotes are dropped.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view fallback,
                                     std::size_t bufferSize, const std::string& file);
 
@@ -22,7 +23,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // as needed. The file is replaced as a whole (a temporary file beside it, renamed
 // over it; through a symbolic link the link's target is replaced and the link
 // stays), so a write that fails leaves the old file as it was. False when the file
-// cannot be read or written.
+// cannot be read or written, or is no regular file.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& file);
 

@@ -1,20 +1,21 @@
 #include "sound/SoundSettingsFile.h"
 
 #include <array>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "base/NumericRules.h"
+#include "platform/FileChecks.h"
 
 namespace veltrim::sound {
 namespace {
 
 // The fields of the sound settings file: commas and line breaks separate them alike.
 std::vector<std::string> soundFields(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
+  const platform::FileContent content = platform::ReadRegularFile(path);
+  if (!content.read()) throw std::runtime_error(path + " " + content.problem());
+  std::istringstream in(content.text);
   std::vector<std::string> fields;
   std::string line;
   while (std::getline(in, line)) {

@@ -11,7 +11,7 @@
 namespace veltrim::sound {
 
 // Reads path into start.StartSoundParams (the element start.SoundParamIndex).
-// A file that cannot be read, too few fields or a field that is not a number of
+// A file that cannot be read or is no regular file, too few fields or a field that is not a number of
 // its type throws; the start-up takes that for a settings error.
 void ReadSoundSettings(const std::string& path, bool aircraftSoundOn, state::StartValues& start);
 

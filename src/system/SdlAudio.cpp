@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/NumericRules.h"
+#include "platform/FileChecks.h"
 
 namespace veltrim::system {
 namespace {
@@ -80,8 +82,12 @@ void SdlAudio::setCooperativeLevel(platform::WindowHandle, int) {}
 
 platform::SoundBuffer SdlAudio::createBuffer(const std::string& wavePath, const platform::SoundBufferDescription&) {
   if (!open_) return 0;
-  // The mixer converts every file to the device's format.
-  Mix_Chunk* chunk = Mix_LoadWAV(wavePath.c_str());
+  // Read as every file of the program is (a pipe under the name would hold the
+  // mixer's own open); the mixer converts it to the device's format.
+  const platform::FileContent wave = platform::ReadRegularFile(wavePath);
+  if (!wave.read() || wave.text.size() > static_cast<std::size_t>(INT32_MAX)) return 0;
+  SDL_RWops* source = SDL_RWFromConstMem(wave.text.data(), static_cast<int>(wave.text.size()));
+  Mix_Chunk* chunk = source != nullptr ? Mix_LoadWAV_RW(source, 1) : nullptr;
   if (chunk == nullptr) return 0;
   const platform::SoundBuffer id = ++lastBuffer_;
   buffers_[id].chunk = chunk;

@@ -313,6 +313,11 @@ void MainWindow::StartTickTimer() { controls_.tmrTicks->start(); }
 
 void MainWindow::StartTrackingTimer() { controls_.tmrTrack->start(); }
 
+void MainWindow::StopTimers() {
+  controls_.tmrTicks->stop();
+  controls_.tmrTrack->stop();
+}
+
 void MainWindow::cmdExit4_Click() { emit exitPressed(); }
 
 void MainWindow::Unload() {

@@ -108,6 +108,8 @@ class MainWindow final : public QMainWindow,
   void PressExit();
   void StartTickTimer();
   void StartTrackingTimer();
+  // Both timers off for good: Exit leaves nothing of the window's to run.
+  void StopTimers();
   // Puts the saved joystick switch on its check box so that the switch's handler
   // runs exactly once, for that value.
   void SetChkStickValue(bool on);

@@ -39,6 +39,10 @@ void StickPollTimers::stop(int stickNumber) {
   timer = nullptr;
 }
 
+void StickPollTimers::StopAll() {
+  for (int n = 0; n < joystick::kMaxSticks; ++n) stop(n);
+}
+
 bool StickPollTimers::running(int stickNumber) const {
   return validStick(stickNumber) && timers_[static_cast<std::size_t>(stickNumber)] != nullptr;
 }

@@ -19,6 +19,8 @@ class StickPollTimers final : public joystick::PollTimers {
 
   void start(int stickNumber, std::uint32_t intervalMs, std::function<void()> tick) override;
   void stop(int stickNumber) override;
+  // Every stick's timer stopped, as at Exit.
+  void StopAll();
   // Whether the stick's timer runs, and at what interval (tests).
   bool running(int stickNumber) const;
   int interval(int stickNumber) const;

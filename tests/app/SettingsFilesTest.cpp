@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <filesystem>
+#include <functional>
 
+#include "app/OffsetsFile.h"
+#include "joystick/StickFile.h"
 #include "state/StartValues.h"
 #include "support/FrameFixture.h"
+#include "support/NonRegularFile.h"
 
 namespace veltrim::app {
 namespace {
@@ -168,6 +172,63 @@ TEST_F(SettingsTest, NoCockpitsFolderIsAnInitializationError) {
   EXPECT_FALSE(runInit());
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Initialization error");
+}
+
+// A pipe, a folder or a device where one of the program's files should be gets
+// that file's own error, and is never waited on: a pipe used to hang the start.
+TEST_F(SettingsTest, NoRegularFileGetsItsFilesOwnErrorAndIsNeverWaitedOn) {
+  const auto initError = [this]() -> std::string {
+    boxes.boxes.clear();
+    renew();
+    if (runInit() || boxes.boxes.size() != 1) return "no single box";
+    return boxes.boxes[0].title + "|" + boxes.boxes[0].text;
+  };
+  const std::string offsets = folder.file("Offsets.ini");
+  const std::string stick = cockpit("Default") + "/stick/stick0.cfg";
+  std::filesystem::create_directories(cockpit("Default") + "/stick");
+  struct Case {
+    const char* what;
+    std::string path;
+    std::function<std::string()> error;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the settings file", settingsPath(), initError, "|Initialization error"},
+      {"the sound settings", cockpit("Default") + "/sound.cfg", initError, "|Initialization error"},
+      {"the offsets file", offsets,
+       [&] {
+         try {
+           ReadOffsetsFile(offsets, ".");
+           return std::string("no error");
+         } catch (const OffsetsFileError& error) {
+           return std::string(error.what());
+         }
+       },
+       offsets + " is not a regular file"},
+      {"a stick file", stick,
+       [&] {
+         try {
+           joystick::ReadStickFile(stick);
+           return std::string("no error");
+         } catch (const joystick::StickFileError& error) {
+           return std::string(error.what());
+         }
+       },
+       stick + ": is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const std::string kept = TempFolder::read(c.path);
+    for (const test::NonRegularKind kind : test::NonRegularKinds()) {
+      SCOPED_TRACE(std::string(c.what) + " is " + test::NameOf(kind));
+      std::filesystem::remove(c.path);
+      {
+        test::NonRegularFile there(kind, c.path);
+        EXPECT_EQ(c.error(), c.expected);
+        EXPECT_FALSE(there.ReaderHung());
+      }
+      if (!kept.empty()) TempFolder::write(c.path, kept);
+    }
+  }
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST(StickFileTest, ALinkPlantedBesideTheFileIsNotWrittenThrough) {
 }
 
 // A stick file kept elsewhere through a link (a shared cockpit) stays a link; the
-// file it leads to takes the new text.
+// file it leads to takes the new text, and is what is read.
 TEST(StickFileTest, AStickFileThatIsALinkStaysALink) {
   test::TempFolder folder;
   std::filesystem::create_directories(folder.path() + "/stick");
@@ -214,6 +214,7 @@ TEST(StickFileTest, AStickFileThatIsALinkStaysALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(test::TempFolder::read(target), FormatStickFile(stick));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "/shared"), {}), 1);
+  EXPECT_EQ(FormatStickFile(ReadStickFile(path)), FormatStickFile(stick));  // and is read through the link
 }
 
 TEST(StickFileTest, ShippedStickFilesLoadAndSaveUnchanged) {

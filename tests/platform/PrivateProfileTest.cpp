@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/FileReplace.h"
 #include "platform/PrivateProfile.h"
+#include "support/NonRegularFile.h"
 #include "support/TempFolder.h"
 
 namespace veltrim {
@@ -62,6 +64,23 @@ TEST(PrivateProfile, ThroughALinkTheTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(platform::GetPrivateProfileString("Veltrim", "Polling", "", 256, target), "25");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
   EXPECT_EQ(entriesIn(folder), 2u);
+}
+
+// What is no regular file is neither read as empty nor replaced: a pipe used to
+// hold the write (which reads the file first) until something wrote to it.
+TEST(PrivateProfile, NoRegularFileIsReadOrReplaced) {
+  for (const test::NonRegularKind kind : test::NonRegularKinds()) {
+    SCOPED_TRACE(test::NameOf(kind));
+    TempFolder folder;
+    const std::string file = folder.file("Veltrim.ini");
+    test::NonRegularFile there(kind, file);
+    EXPECT_EQ(platform::GetPrivateProfileString("Veltrim", "Polling", "none", 256, file), "none");
+    EXPECT_FALSE(platform::WritePrivateProfileString("Veltrim", "Polling", "25", file));
+    EXPECT_FALSE(platform::ReplaceFileContent(file, "[Veltrim]\r\n"));
+    EXPECT_FALSE(there.ReaderHung());
+    EXPECT_TRUE(there.Unchanged());
+    EXPECT_EQ(entriesIn(folder), 1u);
+  }
 }
 
 }  // namespace

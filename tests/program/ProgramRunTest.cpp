@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/NonRegularFile.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
@@ -188,6 +189,19 @@ TEST_F(ProgramRunTest, BrokenSettingsEndWithInitializationErrorAndStayAsTheyWere
   EXPECT_EQ(TempFolder::read(copy.file("Veltrim.ini")), broken);
 }
 
+// A named pipe in place of the settings file used to hold the start for good,
+// out of reach of a termination signal.
+TEST_F(ProgramRunTest, APipeInPlaceOfTheSettingsFileEndsWithInitializationError) {
+  ScopedRuntimeFolder runtime;
+  fs::remove(copy.file("Veltrim.ini"));
+  NonRegularFile pipe(NonRegularKind::Pipe, copy.file("Veltrim.ini"));
+  VeltrimProcess veltrim(copy);
+  EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
+  EXPECT_FALSE(pipe.ReaderHung());
+  EXPECT_TRUE(pipe.Unchanged());
+  EXPECT_EQ(veltrim.messageBoxes(), std::vector<std::string>{"\tcritical\tInitialization error"});
+}
+
 // True once the program has shown a box (bounded).
 bool boxShown(VeltrimProcess& veltrim) {
   for (int look = 0; look < 600 && veltrim.messageBoxes().empty(); ++look) {
@@ -225,6 +239,29 @@ TEST_F(ProgramRunTest, ATerminationSignalDuringAFatalMessageEndsWithoutSaving) {
     EXPECT_EQ(veltrim.waitForExit(), 1) << veltrim.output();
     EXPECT_EQ(TempFolder::read(own.file("Veltrim.ini")), c.settings);
   }
+}
+
+// Exit from inside a box that a handler (here the start-up's joystick set-up)
+// shows ends the program there, with status 0: the set-up and the start used to
+// go on after the box on the released link and end with its "Process error".
+TEST_F(ProgramRunTest, ATerminationSignalDuringABoxOfTheStartEndsThereAfterExit) {
+  std::string twoSticksOn = kSettingsBeforeRun;
+  twoSticksOn.replace(twoSticksOn.find("Joysticks=1\r\nJoysticksOn=0"), 26, "Joysticks=2\r\nJoysticksOn=1");
+  TempFolder::write(copy.file("Veltrim.ini"), twoSticksOn);
+  const std::string script = copy.outputs() + "/stick.txt";
+  TempFolder::write(script, "attach 4 4\n");  // one stick of the two
+  SimStandIn sim(simulator(8));
+  RunOptions options;
+  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = script;
+  options.environment["VELTRIM_MESSAGEBOX_HOLD_MS"] = "60000";
+  VeltrimProcess veltrim(copy, options);
+  ASSERT_TRUE(boxShown(veltrim)) << veltrim.output();
+  veltrim.requestExit();
+  EXPECT_EQ(veltrim.waitForExit(), 0) << veltrim.output();
+  EXPECT_EQ(veltrim.messageBoxes(), std::vector<std::string>{"\tnone\tJoystick 2 not detected in Veltrim"});
+  EXPECT_EQ(log(copy), "Checking system files...\r\nChecking file/directory access...\r\nQuit\r\n");
+  EXPECT_NE(TempFolder::read(copy.file("Veltrim.ini")).find("IDSoundDevice=1\r\n"), std::string::npos);
+  EXPECT_EQ(veltrim.window().panel1, "Veltrim close");
 }
 
 // Closing the terminal asks for Exit as SIGTERM does; a broken pipe never ends it.

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "support/ScriptedHttpServer.h"
 #include "support/SimStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TrackStandIn.h"
@@ -122,6 +123,29 @@ TEST(TrackingRunTest, AServiceGoneAfterAFirstReportShowsOnPanelTwoAndReportsResu
   EXPECT_TRUE(veltrim.messageBoxes().empty());
   veltrim.requestExit();
   EXPECT_EQ(veltrim.waitForExit(), 0);
+}
+
+// A reply that stalls keeps the thread in the tracking tick; the termination
+// signal that came meanwhile is taken only after it, in the same pass of the event
+// loop as the timers that fell due. Exit stops them all: none runs on the link it
+// has released (that used to end the run with a "Process error" and status 1).
+TEST(TrackingRunTest, ATerminationSignalDuringAStalledReplyEndsWithExitAlone) {
+  SimStandIn sim(demo());
+  ScriptedHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[", true}});
+  ProgramCopy copy;
+  TempFolder::write(copy.file("Veltrim.ini"), settings("127.0.0.1:" + std::to_string(server.port())));
+  VeltrimProcess veltrim(copy);
+  ASSERT_TRUE(veltrim.waitForWindow([](const WindowState& w) { return w.panel2 == "FS Ready"; })) << veltrim.output();
+  const auto deadline = std::chrono::steady_clock::now() + kTwoTicks;
+  while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(server.connections(), 1u) << veltrim.output();
+  veltrim.requestExit();
+  EXPECT_EQ(veltrim.waitForExit(), 0) << veltrim.output();
+  const std::string log = TempFolder::read(copy.file("log.txt"));
+  EXPECT_TRUE(log.ends_with("ready start\r\nQuit\r\n")) << log;
+  EXPECT_EQ(veltrim.window().panel1, "Veltrim close");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TestPaths.h"
+#include "support/NonRegularFile.h"
+#include "support/TempFolder.h"
 #include "system/SdlAudio.h"
 
 namespace veltrim {
@@ -59,6 +61,21 @@ TEST(SdlAudio, PlaysAndStopsTheShippedStartSoundOnTheDummyDriver) {
   EXPECT_EQ(Mix_Playing(-1), 2);
   audio.closeDevice();
   EXPECT_EQ(audio.createBuffer(std::string(test::kProgramDir) + "/Cockpits/Default/sound/start.wav", {}), 0u);
+}
+
+// The mixer's own open of a pipe would wait for a writer for good.
+TEST(SdlAudio, NoRegularFileGivesNoBufferAndIsNeverWaitedOn) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudio audio;
+  ASSERT_TRUE(audio.openDevice(1));
+  for (const test::NonRegularKind kind : test::NonRegularKinds()) {
+    SCOPED_TRACE(test::NameOf(kind));
+    test::TempFolder folder;
+    test::NonRegularFile there(kind, folder.file("start.wav"));
+    EXPECT_EQ(audio.createBuffer(folder.file("start.wav"), {}), 0u);
+    EXPECT_FALSE(there.ReaderHung());
+  }
+  audio.closeDevice();
 }
 
 }  // namespace
