@@ -10,8 +10,6 @@
 
 namespace veltrim::sim {
 
-inline constexpr std::uint32_t kModuleVersionOffset = 0x3304;
-inline constexpr std::uint32_t kSimWordOffset = 0x3308;
 inline constexpr std::uint32_t kXPlaneFlagOffset = 0x6FFF;
 
 // The default control socket when options name none.
