@@ -4,7 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
+#include "simlink/protocol/RequestBlock.h"
 
 namespace veltrim::relay {
 namespace {
@@ -14,16 +15,6 @@ using Disposition = platform::IpcServer::Disposition;
 
 constexpr auto kLookInterval = std::chrono::milliseconds(500);
 constexpr int kPumpIntervalMs = 50;  // the longest the Windows side's queue waits
-constexpr std::uint32_t kModuleVersionOffset = 0x3304;
-
-void putLong(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t getLong(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 }  // namespace
 
@@ -34,7 +25,8 @@ ModuleRelay::ModuleRelay(WindowsSystem& windows, ModuleClient& client, platform:
       server_(server),
       ipcMessage_(ipcMessage),
       report_(report),
-      mirrors_{Mirror{kModuleWindowClass}, Mirror{kNetworkClientWindowClass}, Mirror{kSimulatorWindowClass}} {}
+      mirrors_{Mirror{simlink::kModuleWindowClass}, Mirror{simlink::kFlightSimulatorWindowClass},
+               Mirror{simlink::kXPlaneWindowClass}} {}
 
 ModuleRelay::Mirror* ModuleRelay::mirrorOfServerWindow(std::size_t serverWindow) {
   for (Mirror& mirror : mirrors_) {
@@ -77,10 +69,10 @@ void ModuleRelay::reportModule() {
     std::fprintf(report_, "veltrim-relay: module found: window %s, version %s\n", module->className, version.c_str());
   } else if (moduleReported_) {
     std::fprintf(report_, "veltrim-relay: the module went away (no window %s or %s); waiting for it\n",
-                 kModuleWindowClass, kNetworkClientWindowClass);
+                 simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass);
   } else {
-    std::fprintf(report_, "veltrim-relay: no module window (%s or %s) yet; waiting for it\n", kModuleWindowClass,
-                 kNetworkClientWindowClass);
+    std::fprintf(report_, "veltrim-relay: no module window (%s or %s) yet; waiting for it\n",
+                 simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass);
   }
   std::fflush(report_);
   reportedModule_ = handle;
@@ -89,12 +81,9 @@ void ModuleRelay::reportModule() {
 
 // The relay's own exchange: one read of the module's version word.
 std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
-  std::uint8_t request[24] = {};
-  putLong(request, 1);  // a read record: id, offset, size, destination, then its 4 bytes
-  putLong(request + 4, kModuleVersionOffset);
-  putLong(request + 8, 4);
-  putLong(request + 12, 1);
-  putLong(request + 20, 0);  // the end mark
+  std::uint8_t request[simlink::kReadHeadBytes + 4 + simlink::kEndMarkBytes] = {};
+  simlink::WriteRecordHead(request, {simlink::kReadRecord, simlink::kModuleVersionOffset, 4, 1});
+  simlink::StoreLong(request + simlink::kReadHeadBytes + 4, simlink::kEndRecord);
   if (!moduleSettled()) return "not read (the module does not answer)";
   if (!CopyRequestBlock(request, client_.block(), layout_)) return "not read";
   platform::SendOutcome outcome;
@@ -108,7 +97,7 @@ std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
   }
   if (outcome.reply != 1) return "not read (the module answered " + std::to_string(outcome.reply) + ")";
   if (!CopyReadResults(client_.block(), layout_, request)) return "not read (the module's answer was malformed)";
-  return simlink::ModuleVersionText(static_cast<std::int32_t>(getLong(request + 16)));
+  return simlink::ModuleVersionText(static_cast<std::int32_t>(simlink::LoadLong(request + simlink::kReadHeadBytes)));
 }
 
 bool ModuleRelay::moduleSettled() {

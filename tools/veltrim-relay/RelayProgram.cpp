@@ -14,7 +14,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/module/IpcServer.h"
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "system/UnixIpcSystem.h"
 
 namespace veltrim::relay {
@@ -40,7 +40,7 @@ void catchStopSignals() {
 
 // Serves with the relay's own link open and the lock held.
 int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& client) {
-  const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC");
+  const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage(simlink::kIpcMessageName);
   if (ipcMessage == 0) {
     std::fprintf(stderr, "veltrim-relay: cannot register the IPC message in %s\n", platform::RuntimeFolder().c_str());
     return 1;
