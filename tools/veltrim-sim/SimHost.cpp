@@ -1,15 +1,17 @@
 #include "SimHost.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "ControlChannel.h"
 #include "OffsetMemory.h"
+#include "ReadyFile.h"
 #include "SimStartup.h"
+#include "StopSignals.h"
+#include "ToolMain.h"
 #include "platform/module/IpcServer.h"
 
 namespace veltrim::sim {
@@ -33,7 +35,7 @@ struct SimHost::State {
   platform::IpcServer loop;
   std::unique_ptr<SimModule> module;
   std::unique_ptr<ControlChannel> control;
-  bool ready = false;
+  std::optional<tools::ReadyFile> ready;
 };
 
 SimHost::SimHost() : state_(std::make_unique<State>()) {}
@@ -45,15 +47,9 @@ void SimHost::Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n
 int SimHost::prepare(int argc, char** argv) {
   SimOptions& options = state_->options;
   std::string error;
-  if (!ParseSimOptions(argc, argv, options, error)) {
-    Complain(error);
-    std::fprintf(stderr, "%s", kSimUsage);
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", kSimUsage);
-    return 0;
-  }
+  const tools::ToolProgram program{kProgramName, kSimUsage, 2};
+  if (!ParseSimOptions(argc, argv, options, error)) return tools::RefuseCommandLine(program, error);
+  if (options.help) return tools::ShowUsage(program);
   try {
     FillDefaults(options);
   } catch (const std::exception& failure) {
@@ -81,19 +77,19 @@ int SimHost::open(ModuleTransport& transport, std::uint32_t ipcMessage) {
     return 2;
   }
   signalledLoop = &state_->loop;
-  if (!CatchStopSignals(onStopSignal, state_->options)) return 0;  // the parent has already gone
+  tools::CatchStopSignals(onStopSignal);
+  if (!tools::FollowParent(state_->options.parentPid)) return 0;
   return kGoOn;
 }
 
 SimModule& SimHost::module() { return *state_->module; }
 
 bool SimHost::announceReady() {
-  const std::string& path = state_->options.readyFile;
-  if (!path.empty() && !WriteReadyFile(path)) {
-    Complain("cannot write " + path);
+  state_->ready.emplace(state_->options.readyFile);
+  if (!state_->ready->write()) {
+    Complain("cannot write " + state_->ready->path());
     return false;
   }
-  state_->ready = true;
   std::printf("ready\n");
   std::fflush(stdout);
   return true;
@@ -108,8 +104,7 @@ void SimHost::requestStop() { state_->loop.requestStop(); }
 void SimHost::close() {
   if (signalledLoop == &state_->loop) signalledLoop = nullptr;
   if (state_->control) state_->control->close();
-  if (state_->ready && !state_->options.readyFile.empty()) unlink(state_->options.readyFile.c_str());
-  state_->ready = false;
+  state_->ready.reset();
 }
 
 }  // namespace veltrim::sim

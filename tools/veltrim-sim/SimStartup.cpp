@@ -1,17 +1,11 @@
 #include "SimStartup.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "ControlClient.h"
 #include "Scenario.h"
-#include "platform/FileReplace.h"
 #include "platform/RuntimeFolder.h"
 
 namespace veltrim::sim {
@@ -64,23 +58,6 @@ std::vector<const char*> WindowClasses(SimMode mode) {
       return {"UIPCMAIN", "X-System"};
   }
   return {};
-}
-
-bool WriteReadyFile(const std::string& path) {
-  return platform::ReplaceFileContent(path, std::to_string(getpid()) + "\n");
-}
-
-bool CatchStopSignals(void (*onStop)(int), const SimOptions& options) {
-  struct sigaction action {};
-  action.sa_handler = onStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  if (!options.parentPid) return true;
-  // A test that crashes never stops its stand-in: its end stops it instead.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  return getppid() == static_cast<pid_t>(*options.parentPid);
 }
 
 int RunControlClient(const SimOptions& options, const char* programName) {

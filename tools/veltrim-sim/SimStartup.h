@@ -1,7 +1,7 @@
 #pragma once
 // What both module programs (veltrim-sim and veltrim-sim-win) do around serving:
-// the memory's start values, the windows of each mode, the ready file, the signals
-// and the "ctl" client. Standard headers only.
+// the memory's start values, the windows of each mode and the "ctl" client.
+// Standard headers only.
 #include <string>
 #include <vector>
 
@@ -24,14 +24,6 @@ bool PrepareMemory(OffsetMemory& memory, const SimOptions& options, std::string&
 
 // The window classes the module shows in its mode.
 std::vector<const char*> WindowClasses(SimMode mode);
-
-// Writes the process id to path (through a temporary file and a rename, so a
-// reader never sees half of it).
-bool WriteReadyFile(const std::string& path);
-
-// SIGTERM and SIGINT call onStop; SIGPIPE is ignored. With options.parentPid, the
-// end of the parent sends SIGTERM; false when the parent has already gone.
-bool CatchStopSignals(void (*onStop)(int), const SimOptions& options);
 
 // "ctl COMMAND...": sends the command, prints the answer; the exit code.
 int RunControlClient(const SimOptions& options, const char* programName);
