@@ -1,7 +1,6 @@
 #include "RelayOptions.h"
 
-#include <charconv>
-#include <string_view>
+#include "ToolOptions.h"
 
 namespace veltrim::relay {
 
@@ -10,34 +9,7 @@ const char* const kRelayUsage =
     "Run it in the Wine prefix of the simulator and its module (WINEPREFIX), before Veltrim.\n";
 
 bool ParseRelayOptions(int argc, char** argv, RelayOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (option != "--ready-file" && option != "--parent") {
-      error = "unknown option: " + std::string(option);
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = "missing value after " + std::string(option);
-      return false;
-    }
-    const std::string_view value = argv[++i];
-    if (option == "--ready-file") {
-      options.readyFile = value;
-      continue;
-    }
-    long pid = 0;
-    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), pid);
-    if (failure != std::errc() || end != value.data() + value.size() || pid <= 0 || pid > 0x7FFFFFFF) {
-      error = "--parent takes a process id";
-      return false;
-    }
-    options.parentPid = pid;
-  }
-  return true;
+  return tools::ParseToolOptions(argc, argv, {options.readyFile, options.parentPid, options.help}, {}, error);
 }
 
 }  // namespace veltrim::relay

@@ -1,16 +1,12 @@
 #include "RelayProgram.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "ModuleClient.h"
 #include "ModuleRelay.h"
-#include "platform/FileReplace.h"
+#include "ReadyFile.h"
+#include "StopSignals.h"
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/module/IpcServer.h"
@@ -29,15 +25,6 @@ void onStopSignal(int) {
   if (signalledServer != nullptr) signalledServer->requestStop();
 }
 
-void catchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
 // Serves with the relay's own link open and the lock held.
 int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& client) {
   const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage(simlink::kIpcMessageName);
@@ -50,14 +37,11 @@ int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& cli
   server.setHandler([&relay](const platform::IpcServer::Request& request) { return relay.onRequest(request); });
 
   signalledServer = &server;
-  catchStopSignals();
-  if (options.parentPid) {
-    // A test that crashes never stops its relay: its end stops it instead.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != static_cast<pid_t>(*options.parentPid)) return 0;
-  }
+  tools::CatchStopSignals(onStopSignal);
+  if (!tools::FollowParent(options.parentPid)) return 0;
   relay.mirrorWindows();
-  if (!options.readyFile.empty() && !platform::ReplaceFileContent(options.readyFile, std::to_string(getpid()) + "\n")) {
+  tools::ReadyFile ready(options.readyFile);
+  if (!ready.write()) {
     std::fprintf(stderr, "veltrim-relay: cannot write %s\n", options.readyFile.c_str());
     server.closeWindows();
     return 1;
@@ -65,7 +49,6 @@ int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& cli
   const bool served = relay.run();
   signalledServer = nullptr;
   server.closeWindows();
-  if (!options.readyFile.empty()) unlink(options.readyFile.c_str());
   return served ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Scenario.h"
+#include "ToolOptions.h"
 
 namespace veltrim::sim {
 namespace {
@@ -14,6 +15,50 @@ std::optional<std::uint32_t> hex32(std::string_view text) {
   return static_cast<std::uint32_t>(*value);
 }
 
+std::optional<SimMode> modeNamed(std::string_view name) {
+  if (name == "fsuipc") return SimMode::Fsuipc;
+  if (name == "wideclient") return SimMode::WideClient;
+  if (name == "xpuipc") return SimMode::XpUipc;
+  return std::nullopt;
+}
+
+auto modeField(SimMode& field) {
+  return [&field](std::string_view value, std::string& problem) {
+    const auto mode = modeNamed(value);
+    if (!mode) {
+      problem = "unknown mode: " + std::string(value);
+      return false;
+    }
+    field = *mode;
+    return true;
+  };
+}
+
+// "--sim N": the simulator's number in the sim word.
+auto simNumberField(std::optional<std::uint32_t>& simWord) {
+  return [&simWord](std::string_view value, std::string& problem) {
+    const auto number = ParseNumber(value);
+    if (!number || *number > 0xFFFF) {
+      problem = "--sim takes a number from 0 to 65535";
+      return false;
+    }
+    simWord = kSimWordBase | static_cast<std::uint32_t>(*number);
+    return true;
+  };
+}
+
+auto hex32Field(std::string_view option, std::optional<std::uint32_t>& field) {
+  return [option, &field](std::string_view value, std::string& problem) {
+    const auto number = hex32(value);
+    if (!number) {
+      problem = std::string(option) + " takes a 32-bit hexadecimal number";
+      return false;
+    }
+    field = *number;
+    return true;
+  };
+}
+
 }  // namespace
 
 const char* const kSimUsage =
@@ -23,69 +68,28 @@ const char* const kSimUsage =
     "       veltrim-sim [--control PATH] ctl COMMAND...\n";
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "ctl") {
-      options.controlCommand.assign(argv + i + 1, argv + argc);
-      if (options.controlCommand.empty()) {
-        error = "ctl needs a command";
-        return false;
-      }
-      return true;
-    }
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      error = "missing value after " + std::string(option);
-      return false;
-    }
-    const std::string_view value = argv[++i];
-    if (option == "--mode") {
-      if (value == "fsuipc") {
-        options.mode = SimMode::Fsuipc;
-      } else if (value == "wideclient") {
-        options.mode = SimMode::WideClient;
-      } else if (value == "xpuipc") {
-        options.mode = SimMode::XpUipc;
-      } else {
-        error = "unknown mode: " + std::string(value);
-        return false;
-      }
-    } else if (option == "--sim") {
-      const auto number = ParseNumber(value);
-      if (!number || *number > 0xFFFF) {
-        error = "--sim takes a number from 0 to 65535";
-        return false;
-      }
-      options.simWord = kSimWordBase | static_cast<std::uint32_t>(*number);
-    } else if (option == "--sim-word" || option == "--module-version") {
-      const auto number = hex32(value);
-      if (!number) {
-        error = std::string(option) + " takes a 32-bit hexadecimal number";
-        return false;
-      }
-      (option == "--sim-word" ? options.simWord : options.moduleVersion) = *number;
-    } else if (option == "--scenario") {
-      options.scenario = value;
-    } else if (option == "--control") {
-      options.controlPath = value;
-    } else if (option == "--journal") {
-      options.journalPath = value;
-    } else if (option == "--ready-file") {
-      options.readyFile = value;
-    } else if (option == "--parent") {
-      const auto pid = ParseNumber(value);
-      if (!pid || *pid == 0 || *pid > 0x7FFFFFFF) {
-        error = "--parent takes a process id";
-        return false;
-      }
-      options.parentPid = static_cast<long>(*pid);
-    } else {
-      error = "unknown option: " + std::string(option);
-      return false;
-    }
+  const tools::ValueOption own[] = {
+      {"--mode", modeField(options.mode)},
+      {"--sim", simNumberField(options.simWord)},
+      {"--sim-word", hex32Field("--sim-word", options.simWord)},
+      {"--module-version", hex32Field("--module-version", options.moduleVersion)},
+      {"--scenario", tools::KeepText(options.scenario)},
+      {"--control", tools::KeepText(options.controlPath)},
+      {"--journal", tools::KeepText(options.journalPath)},
+  };
+  int operand = argc;
+  if (!tools::ParseToolOptions(argc, argv, {options.readyFile, options.parentPid, options.help}, own, operand, error)) {
+    return false;
+  }
+  if (operand == argc) return true;
+  if (std::string_view(argv[operand]) != "ctl") {
+    error = "unknown option: " + std::string(argv[operand]);
+    return false;
+  }
+  options.controlCommand.assign(argv + operand + 1, argv + argc);
+  if (options.controlCommand.empty()) {
+    error = "ctl needs a command";
+    return false;
   }
   return true;
 }

@@ -1,9 +1,5 @@
 #include "UnixStartup.h"
 
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 
 #include "ControlClient.h"
@@ -13,19 +9,6 @@ namespace veltrim::sim {
 
 void FillDefaults(SimOptions& options) {
   if (options.controlPath.empty()) options.controlPath = platform::RuntimeFolder() + "/veltrim-sim.control";
-}
-
-bool CatchStopSignals(void (*onStop)(int), const SimOptions& options) {
-  struct sigaction action {};
-  action.sa_handler = onStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  if (!options.parentPid) return true;
-  // A test that crashes never stops its stand-in: its end stops it instead.
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  return getppid() == static_cast<pid_t>(*options.parentPid);
 }
 
 int RunControlClient(const SimOptions& options, const char* programName) {

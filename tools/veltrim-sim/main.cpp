@@ -1,20 +1,19 @@
 // veltrim-sim: a stand-in for the simulator's inter-process module, so that
 // Veltrim and its tests can run without a simulator. See README.md.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "ControlChannel.h"
 #include "OffsetMemory.h"
-#include "SimFiles.h"
+#include "ReadyFile.h"
 #include "SimModule.h"
 #include "SimOptions.h"
 #include "SimStartup.h"
 #include "SocketTransport.h"
+#include "StopSignals.h"
+#include "ToolMain.h"
 #include "UnixStartup.h"
 #include "platform/module/IpcServer.h"
 #include "simlink/protocol/IpcProtocol.h"
@@ -61,8 +60,10 @@ int serve(const sim::SimOptions& options) {
   }
 
   signalledServer = &server;
-  if (!sim::CatchStopSignals(onStopSignal, options)) return 0;  // the parent has already gone
-  if (!options.readyFile.empty() && !sim::WriteReadyFile(options.readyFile)) {
+  tools::CatchStopSignals(onStopSignal);
+  if (!tools::FollowParent(options.parentPid)) return 0;
+  tools::ReadyFile ready(options.readyFile);
+  if (!ready.write()) {
     std::fprintf(stderr, "veltrim-sim: cannot write %s\n", options.readyFile.c_str());
     return 2;
   }
@@ -73,28 +74,15 @@ int serve(const sim::SimOptions& options) {
   signalledServer = nullptr;
   control.close();
   server.closeWindows();
-  if (!options.readyFile.empty()) unlink(options.readyFile.c_str());
   return served ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  sim::SimOptions options;
-  std::string error;
-  if (!sim::ParseSimOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "veltrim-sim: %s\n%s", error.c_str(), sim::kSimUsage);
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", sim::kSimUsage);
-    return 0;
-  }
-  try {
-    sim::FillDefaults(options);
-    return options.controlCommand.empty() ? serve(options) : sim::RunControlClient(options, "veltrim-sim");
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "veltrim-sim: %s\n", failure.what());
-    return 2;
-  }
+  return tools::ToolMain(
+      {"veltrim-sim", sim::kSimUsage, 2}, argc, argv, sim::ParseSimOptions, [](sim::SimOptions& options) {
+        sim::FillDefaults(options);
+        return options.controlCommand.empty() ? serve(options) : sim::RunControlClient(options, "veltrim-sim");
+      });
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "ToolOptions.h"
+
 namespace veltrim::track {
 namespace {
 
@@ -15,10 +17,34 @@ bool wholeNumber(const std::string& text, long low, long high, long& value) {
   return *end == '\0' && value >= low && value <= high;
 }
 
+// An option that takes a whole number from low to high; a bad one is "<refusal><value>".
+auto wholeNumberField(std::string_view refusal, long low, long high, int& field) {
+  return [refusal, low, high, &field](std::string_view value, std::string& problem) {
+    long number = 0;
+    if (!wholeNumber(std::string(value), low, high, number)) {
+      problem = std::string(refusal) + std::string(value);
+      return false;
+    }
+    field = static_cast<int>(number);
+    return true;
+  };
+}
+
 // 127.0.0.0/8 only: a stand-in must never be reachable from another machine.
 bool isLoopback(const std::string& address) {
   in_addr parsed{};
   return inet_pton(AF_INET, address.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
+}
+
+auto loopbackAddressField(std::string& field) {
+  return [&field](std::string_view value, std::string& problem) {
+    if (!isLoopback(std::string(value))) {
+      problem = "the address must be a loopback address (127.x.y.z): " + std::string(value);
+      return false;
+    }
+    field = value;
+    return true;
+  };
 }
 
 }  // namespace
@@ -28,54 +54,20 @@ const char* const kTrackUsage =
     "                     [--status CODE] [--log FILE] [--ready-file PATH] [--parent PID]\n";
 
 bool ParseTrackOptions(int argc, char** argv, TrackOptions& options, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (i + 1 >= argc) {
-      error = "missing value for " + std::string(option);
-      return false;
-    }
-    const std::string value = argv[++i];
-    long number = 0;
-    if (option == "--port") {
-      if (!wholeNumber(value, 0, 65535, number)) {
-        error = "bad port " + value;
-        return false;
-      }
-      options.port = static_cast<int>(number);
-    } else if (option == "--address") {
-      if (!isLoopback(value)) {
-        error = "the address must be a loopback address (127.x.y.z): " + value;
-        return false;
-      }
-      options.address = value;
-    } else if (option == "--commands") {
-      options.commandsFile = value;
-    } else if (option == "--reply") {
-      options.reply = value;
-    } else if (option == "--status") {
-      if (!wholeNumber(value, 100, 599, number)) {
-        error = "bad status " + value;
-        return false;
-      }
-      options.status = static_cast<int>(number);
-    } else if (option == "--log") {
-      options.logFile = value;
-    } else if (option == "--ready-file") {
-      options.readyFile = value;
-    } else if (option == "--parent") {
-      if (!wholeNumber(value, 1, 1L << 30, number)) {
-        error = "bad process id " + value;
-        return false;
-      }
-      options.parentPid = number;
-    } else {
-      error = "unknown option " + std::string(option);
-      return false;
-    }
+  const tools::ValueOption own[] = {
+      {"--port", wholeNumberField("bad port ", 0, 65535, options.port)},
+      {"--address", loopbackAddressField(options.address)},
+      {"--commands", tools::KeepText(options.commandsFile)},
+      {"--reply",
+       [&options](std::string_view value, std::string&) {
+         options.reply = value;
+         return true;
+       }},
+      {"--status", wholeNumberField("bad status ", 100, 599, options.status)},
+      {"--log", tools::KeepText(options.logFile)},
+  };
+  if (!tools::ParseToolOptions(argc, argv, {options.readyFile, options.parentPid, options.help}, own, error)) {
+    return false;
   }
   if (options.reply && !options.commandsFile.empty()) {
     error = "--commands and --reply exclude each other";

@@ -1,21 +1,20 @@
 // veltrim-track: a stand-in for the flight tracking service, so that Veltrim's
 // tracking reports can be watched without the real service. See README.md.
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "CommandSource.h"
 #include "QueryLog.h"
+#include "ReadyFile.h"
+#include "StopSignals.h"
+#include "ToolMain.h"
 #include "TrackOptions.h"
 #include "TrackServer.h"
-#include "platform/FileReplace.h"
 
 namespace {
 
@@ -45,21 +44,10 @@ unsigned connectionLimit() {
   return limit.rlim_cur > kOtherDescriptors ? static_cast<unsigned>(limit.rlim_cur - kOtherDescriptors) : 1;
 }
 
-bool writeReadyFile(const std::string& path, int port) {
-  return platform::ReplaceFileContent(path, std::to_string(getpid()) + " " + std::to_string(port) + "\n");
-}
-
-// SIGTERM or SIGINT has come (they are blocked, and taken here), or the parent
-// process is gone.
-bool endAsked(const sigset_t& stopSignals, std::optional<long> parentPid) {
-  const timespec now{0, 0};
-  if (sigtimedwait(&stopSignals, nullptr, &now) > 0) return true;
-  return parentPid && getppid() != static_cast<pid_t>(*parentPid);
-}
-
-// 0 once ended as asked, 1 when the server failed.
-int serveUntilEnd(track::TrackServer& server, const sigset_t& stopSignals, std::optional<long> parentPid) {
-  while (!endAsked(stopSignals, parentPid)) {
+// 0 once ended as asked (a held stop signal, or the parent's end), 1 when the
+// server failed.
+int serveUntilEnd(track::TrackServer& server, std::optional<long> parentPid) {
+  while (!tools::EndAsked(parentPid)) {
     if (!server.Serve(kStopCheck)) return 1;
   }
   return 0;
@@ -77,33 +65,26 @@ int serve(const track::TrackOptions& options) {
   track::QueryLog log(logFile);
   track::CommandSource commands(options.commandsFile, options.reply.value_or(track::kEmptyCommandList));
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGINT);
-  sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-  if (options.parentPid) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != static_cast<pid_t>(*options.parentPid)) return 0;
-  }
+  tools::HoldStopSignals();
+  if (!tools::FollowParent(options.parentPid)) return 0;
 
   int status = 0;
   {
+    // Made before the server, so that it goes once the server has stopped listening.
+    tools::ReadyFile ready(options.readyFile);
     track::TrackServer server({options.address, options.port, options.status, connectionLimit()}, commands, log);
     if (server.port() == 0) {
       std::fprintf(stderr, "veltrim-track: cannot listen on %s:%d\n", options.address.c_str(), options.port);
       return 2;
     }
-    if (!options.readyFile.empty() && !writeReadyFile(options.readyFile, server.port())) {
+    if (!ready.write(std::to_string(server.port()))) {
       std::fprintf(stderr, "veltrim-track: cannot write %s\n", options.readyFile.c_str());
       return 2;
     }
     std::fprintf(stderr, "veltrim-track: serving http://%s:%d/public/flightdata\n", options.address.c_str(),
                  server.port());
-    status = serveUntilEnd(server, stopSignals, options.parentPid);
+    status = serveUntilEnd(server, options.parentPid);
   }
-  if (!options.readyFile.empty()) unlink(options.readyFile.c_str());
   if (logFile != stdout) std::fclose(logFile);
   return status;
 }
@@ -111,15 +92,5 @@ int serve(const track::TrackOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  track::TrackOptions options;
-  std::string error;
-  if (!track::ParseTrackOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "veltrim-track: %s\n%s", error.c_str(), track::kTrackUsage);
-    return 2;
-  }
-  if (options.help) {
-    std::printf("%s", track::kTrackUsage);
-    return 0;
-  }
-  return serve(options);
+  return tools::ToolMain({"veltrim-track", track::kTrackUsage, 2}, argc, argv, track::ParseTrackOptions, serve);
 }
