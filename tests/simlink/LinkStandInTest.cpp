@@ -242,8 +242,7 @@ class FloodingClient {
     });
     const std::vector<platform::RequestFrame> batch(kBatch, frame);
     for (std::size_t sent = 1;; sent += kBatch) {
-      while (sent + kBatch - answered > kInFlight) {
-      }
+      while (sent + kBatch - answered > kInFlight) std::this_thread::yield();
       // A blocking send goes out whole, so the frames stay whole on the stream.
       if (send(socketFd, batch.data(), sizeof frame * kBatch, MSG_NOSIGNAL) < 0) _exit(0);
     }
@@ -252,6 +251,9 @@ class FloodingClient {
   pid_t pid_ = -1;
 };
 
+// Every send of the link is answered beside a client that never lets the module's
+// queue of its requests run dry (such a client froze the link: all its retries
+// timed out).
 TEST_F(LinkOnStandIn, AClientThatFloodsTheModuleKeepsNoExchangeWaiting) {
   link.CloseSimulator();  // its mapping's name is the one of this process
   test::SendCounter sends{platform.real().ipc};
