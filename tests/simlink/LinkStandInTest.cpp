@@ -206,7 +206,7 @@ class FloodingClient {
  private:
   // Requests on their way at most: the module's answers to them fit the buffer of
   // its socket, so it never lets the client go for reading too slowly.
-  static constexpr std::size_t kInFlight = 240;
+  static constexpr std::size_t kInFlight = 200;
   static constexpr std::size_t kBatch = 16;
 
   [[noreturn]] static void flood(std::uint32_t message, int toldFd) {
