@@ -167,14 +167,18 @@ WineSession::WineSession() : prefix_(folder_.file("prefix")) {
   std::string reasons;
   for (int attempt = 1; attempt <= kBootAttempts; ++attempt) {
     const auto started = Clock::now();
-    const std::string reason = boot(attempt);
+    std::string reason;
+    try {
+      reason = boot(attempt);
+    } catch (const std::exception& failure) {  // the copy of the template
+      reason = failure.what();
+    }
     if (reason.empty()) return;
     reasons += "\nattempt " + std::to_string(attempt) + ": " + reason;
     const bool ended = endServer();
     if (!ended) reasons += " (and its wineserver did not end)";
     if (!ended || Clock::now() - started >= kBootBound) break;
   }
-  ended_ = true;
   restoreVariables();
   throw std::runtime_error("cannot start the Wine session:" + reasons);
 }
