@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTemplateBound = std::chrono::seconds(180);  // wineboot on a loaded machine
 constexpr auto kServerEndBound = std::chrono::seconds(15);
 constexpr auto kBootBound = std::chrono::seconds(120);
+constexpr int kBootAttempts = 3;
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr const char* kTemplateMark = ".veltrim-complete";
 // The menu builder would write desktop entries for the prefix's programs: not ours.
@@ -155,27 +156,52 @@ bool WineSession::Available() {
 
 WineSession::WineSession() : prefix_(folder_.file("prefix")) {
   makeTemplate();
-  copyTemplate(prefix_);
   display_.emplace();
   setVariable("WINEPREFIX", prefix_);
   setVariable("WINEDEBUG", "-all");
   setVariable("WINEDLLOVERRIDES", kDllOverrides);
   setVariable("DISPLAY", display_->name());
-  const std::string log = folder_.file("wineserver.log");
-  const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, log,
+  // On a loaded machine a boot can fail at once (a process of the session that
+  // dies before it has started): such a start is made again from a fresh copy.
+  // One that used up its bound is not, and neither is one whose server would not end.
+  std::string reasons;
+  for (int attempt = 1; attempt <= kBootAttempts; ++attempt) {
+    const auto started = Clock::now();
+    std::string reason;
+    try {
+      reason = boot(attempt);
+    } catch (const std::exception& failure) {  // the copy of the template
+      reason = failure.what();
+    }
+    if (reason.empty()) return;
+    reasons += "\nattempt " + std::to_string(attempt) + ": " + reason;
+    const bool ended = endServer();
+    if (!ended) reasons += " (and its wineserver did not end)";
+    if (!ended || Clock::now() - started >= kBootBound) break;
+  }
+  restoreVariables();
+  throw std::runtime_error("cannot start the Wine session:" + reasons);
+}
+
+std::string WineSession::boot(int attempt) {
+  std::error_code ignored;
+  fs::remove_all(prefix_, ignored);  // what an earlier attempt left
+  copyTemplate(prefix_);
+  const std::string serverLog = folder_.file("wineserver-" + std::to_string(attempt) + ".log");
+  const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, serverLog,
                                  std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
+  if (started != 0) return "wineserver -p ended with " + std::to_string(started) + ": " + TempFolder::read(serverLog);
   // The session's first program boots it (its services and devices); done here,
   // with a bound of its own, the test's programs start in a fraction of a second
-  // and the ready bounds of the fixtures hold on a loaded machine too.
-  const int booted = started == 0 ? runBounded({kWine64Path, "wineboot"}, {}, folder_.file("wineboot.log"),
-                                               std::chrono::duration_cast<std::chrono::milliseconds>(kBootBound))
-                                  : -1;
-  if (booted != 0) {
-    end();
-    restoreVariables();
-    throw std::runtime_error("cannot start the Wine session: " + TempFolder::read(log) +
-                             TempFolder::read(folder_.file("wineboot.log")));
-  }
+  // and the ready bounds of the fixtures hold on a loaded machine too. wineboot
+  // returns once the services run: the session is ready then.
+  const std::string bootLog = folder_.file("wineboot-" + std::to_string(attempt) + ".log");
+  const int booted = runBounded({kWine64Path, "wineboot"}, {}, bootLog,
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kBootBound));
+  if (booted == 0) return {};
+  return "wineboot " +
+         (booted == -1 ? std::string("was killed or did not end in time") : "ended with " + std::to_string(booted)) +
+         ": " + TempFolder::read(bootLog);
 }
 
 WineSession::~WineSession() {
@@ -226,6 +252,10 @@ WineSession::Result WineSession::run(const std::string& name, std::vector<std::s
 bool WineSession::end() {
   if (ended_) return true;
   ended_ = true;
+  return endServer();
+}
+
+bool WineSession::endServer() {
   const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound);
   const std::vector<std::string> environment = environmentFor(prefix_);
   // -k ends every program of the prefix and then the server; -w waits for the

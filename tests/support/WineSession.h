@@ -15,7 +15,8 @@
 // it (its large system files hard-linked), which takes a fraction of a second. The
 // constructor then boots the session (its wineserver, services and devices: 2 to 4
 // s, more on a loaded machine), so the test's programs start in a fraction of a
-// second.
+// second. A boot that fails at once (as one can on a loaded machine) is made again
+// from a fresh copy; when none succeeds, the failure names each attempt's reason.
 //
 //   if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine in this build";
 //   test::WineSession wine;
@@ -78,6 +79,11 @@ class WineSession {
   bool end();
 
  private:
+  // One start of the session from a fresh copy of the template: its server, then
+  // its boot. Empty text once it is ready, else why it is not.
+  std::string boot(int attempt);
+  // Ends the session's server and every program in it (bounded); true when it ended.
+  bool endServer();
   void setVariable(const char* name, const std::string& value);
   void restoreVariables();
 

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,22 +43,30 @@ int inChild(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Forks a window server; the destructor kills it.
+// Forks a window server and returns once it serves; the destructor kills it.
 class ChildServer {
  public:
   template <typename Setup>
   explicit ChildServer(const char* windowClass, Setup setup) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ == 0) {
+      close(ends[0]);
       platform::IpcServer server;
       if (!server.createWindow(windowClass)) _exit(1);
       setup(server);
+      // Only now: the socket file is there from its bind on, before the window listens.
+      const char serving = 1;
+      if (write(ends[1], &serving, 1) != 1) _exit(1);
+      close(ends[1]);
       for (;;) server.runOnce(-1);
     }
-    const std::string path = platform::WindowSocketPath(windowClass);
-    for (int i = 0; i < 1000 && access(path.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    close(ends[1]);
+    // Without the word (the child failed, or took too long) the test's own look fails.
+    pollfd told{ends[0], POLLIN, 0};
+    poll(&told, 1, 10000);
+    close(ends[0]);
   }
   ~ChildServer() {
     kill(pid_, SIGKILL);
@@ -317,6 +327,44 @@ TEST(UnixIpcSystem, ALateReplyIsNeverTakenForTheNextSend) {
   const auto next = ipc.sendMessageTimeout(window, 0xC000, 2, 0, 2000);
   ASSERT_TRUE(next.delivered);
   EXPECT_EQ(next.reply, 2u);
+}
+
+// A client whose socket never runs dry (each of its requests brings the next one
+// before it is answered) cannot keep another client of the window waiting.
+TEST(UnixIpcSystem, AClientThatKeepsItsSocketFullKeepsNoOtherWaiting) {
+  test::ScopedRuntimeFolder folder;
+  platform::IpcServer server;
+  ASSERT_TRUE(server.createWindow("BUSY"));
+  const int flooding = system::ConnectWindowSocket(platform::WindowSocketPath("BUSY"));
+  const int waiting = system::ConnectWindowSocket(platform::WindowSocketPath("BUSY"));
+  ASSERT_GE(flooding, 0);
+  ASSERT_GE(waiting, 0);
+  const auto request = [](int fd, std::uint64_t wParam) {
+    const platform::RequestFrame frame{0xC000, 1, wParam, 0};
+    return send(fd, &frame, sizeof frame, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof frame);
+  };
+  constexpr std::size_t kFlood = 1000;
+  std::size_t flooded = 0;
+  std::optional<std::size_t> floodedBeforeTheOther;
+  server.setHandler([&](const platform::IpcServer::Request& served) {
+    if (served.wParam == 2) {
+      floodedBeforeTheOther = flooded;
+    } else if (++flooded < kFlood) {
+      char answers[256];
+      [[maybe_unused]] const ssize_t read = recv(flooding, answers, sizeof answers, MSG_DONTWAIT);
+      EXPECT_TRUE(request(flooding, 1));
+    }
+    return platform::IpcServer::Answer{};
+  });
+  ASSERT_TRUE(server.runOnce(1000));  // takes both connections
+  ASSERT_EQ(server.clientCount(), 2u);
+  ASSERT_TRUE(request(flooding, 1));
+  ASSERT_TRUE(request(waiting, 2));
+  while (!floodedBeforeTheOther && flooded < kFlood) ASSERT_TRUE(server.runOnce(1000));
+  ASSERT_TRUE(floodedBeforeTheOther.has_value()) << "the other client was never served";
+  EXPECT_LE(*floodedBeforeTheOther, 1u);
+  close(flooding);
+  close(waiting);
 }
 
 TEST(UnixIpcSystem, ASendToAGoneWindowReportsAnErrorCode) {

@@ -319,27 +319,27 @@ bool IpcServer::receive(Client& client, bool& wouldBlock) {
 }
 
 bool IpcServer::serveClient(Client& client) {
-  for (;;) {
+  // One request at most: the next round of the loop comes back for the rest.
+  while (client.got < sizeof client.pending) {
     bool wouldBlock = false;
     if (!receive(client, wouldBlock)) return false;
     if (wouldBlock) return true;
-    if (client.got < sizeof client.pending) continue;
-    client.got = 0;
-
-    RequestFrame frame{};
-    std::memcpy(&frame, client.pending, sizeof frame);
-    if (client.handedFd >= 0) {
-      const int fd = client.handedFd;
-      client.handedFd = -1;
-      adoptMemory(client, static_cast<Atom>(frame.wParam & 0xFFFF), fd);
-    }
-    const Answer answer =
-        handler_ ? handler_({frame.message, frame.wParam, frame.lParam, client.window, client.id}) : Answer{};
-    if (answer.disposition == Disposition::Drop) return false;
-    if (answer.disposition == Disposition::Ignore) continue;
-    const ReplyFrame reply{frame.sequence, answer.value};
-    if (send(client.fd, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof reply) return false;
   }
+  client.got = 0;
+
+  RequestFrame frame{};
+  std::memcpy(&frame, client.pending, sizeof frame);
+  if (client.handedFd >= 0) {
+    const int fd = client.handedFd;
+    client.handedFd = -1;
+    adoptMemory(client, static_cast<Atom>(frame.wParam & 0xFFFF), fd);
+  }
+  const Answer answer =
+      handler_ ? handler_({frame.message, frame.wParam, frame.lParam, client.window, client.id}) : Answer{};
+  if (answer.disposition == Disposition::Drop) return false;
+  if (answer.disposition == Disposition::Ignore) return true;
+  const ReplyFrame reply{frame.sequence, answer.value};
+  return send(client.fd, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT) == sizeof reply;
 }
 
 void IpcServer::adoptMemory(Client& client, Atom atom, int fd) {

@@ -7,7 +7,9 @@
 // its pages away under the module.
 //
 // Single-threaded: run() polls the windows, their clients and any watched
-// descriptor until requestStop(), which a signal handler may call.
+// descriptor until requestStop(), which a signal handler may call. Each round
+// serves at most one request of each client, so a client that keeps its socket
+// full cannot keep the others waiting.
 #include <sys/types.h>
 
 #include <csignal>
@@ -135,7 +137,8 @@ class IpcServer {
 
   void acceptClient(std::size_t window);
   void closeWindowAt(std::size_t window);
-  // False when the client must go.
+  // Serves the client's next request, once it is there whole. False when the
+  // client must go.
   bool serveClient(Client& client);
   void closeClient(std::size_t index);
   // Reads what is there of the frame into client.pending; false when the client

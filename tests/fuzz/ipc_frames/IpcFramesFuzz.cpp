@@ -62,7 +62,11 @@ void moduleReads(Ends& ends, FuzzedDataProvider& input) {
   platform::SendWithDescriptor(socketFd, bytes.data(), bytes.size(), memoryFd, MSG_DONTWAIT);
   if (memoryFd >= 0) close(memoryFd);
   shutdown(socketFd, SHUT_WR);
-  for (int round = 0; round < 16 && (round < 2 || ends.server.clientCount() > 0); ++round) ends.server.runOnce(0);
+  // A round serves one frame of the client: enough rounds for every frame of it and its end.
+  constexpr std::size_t kRounds = kMaxBytes / sizeof(platform::RequestFrame) + 4;
+  for (std::size_t round = 0; round < kRounds && (round < 2 || ends.server.clientCount() > 0); ++round) {
+    ends.server.runOnce(0);
+  }
   close(socketFd);
   ends.server.runOnce(0);
 }
