@@ -27,6 +27,8 @@ constexpr auto kTemplateBound = std::chrono::seconds(180);  // wineboot on a loa
 constexpr auto kServerEndBound = std::chrono::seconds(15);
 constexpr auto kBootBound = std::chrono::seconds(120);
 constexpr int kBootAttempts = 3;
+constexpr int kRunAttempts = 2;
+constexpr auto kFailedStartBound = std::chrono::seconds(10);
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 constexpr const char* kTemplateMark = ".veltrim-complete";
 // The menu builder would write desktop entries for the prefix's programs: not ours.
@@ -242,10 +244,17 @@ void WineSession::start(StandInProcess& process, const std::string& name, std::v
 
 WineSession::Result WineSession::run(const std::string& name, std::vector<std::string> arguments,
                                      std::chrono::milliseconds bound) {
-  const std::string output = folder_.file("run-" + std::to_string(++runs_) + ".log");
   Result result;
-  result.status = runBounded(Command(name, std::move(arguments)), {}, output, bound);
-  result.output = TempFolder::read(output);
+  for (int attempt = 1; attempt <= kRunAttempts; ++attempt) {
+    const std::string output = folder_.file("run-" + std::to_string(++runs_) + ".log");
+    const auto started = Clock::now();
+    result.status = runBounded(Command(name, arguments), {}, output, bound);
+    result.output = TempFolder::read(output);
+    // Every program of ours says something once it runs: one that failed at once
+    // without a word never got going (as a start can fail on a loaded machine).
+    const bool neverRan = result.status != 0 && result.output.empty() && Clock::now() - started < kFailedStartBound;
+    if (!neverRan) break;
+  }
   return result;
 }
 

@@ -70,7 +70,8 @@ class WineSession {
     int status = -1;     // the exit code; -1 when it did not end normally within the bound
     std::string output;  // standard output and error
   };
-  // Runs the program name (as Command) to its end, for at most bound.
+  // Runs the program name (as Command) to its end, for at most bound. A run that
+  // failed at once without any output (its start failed) is made once more.
   Result run(const std::string& name, std::vector<std::string> arguments,
              std::chrono::milliseconds bound = std::chrono::seconds(30));
 
