@@ -13,17 +13,12 @@
 #include "platform/FileChecks.h"
 #include "simlink/protocol/IpcProtocol.h"
 #include "sound/SoundSettingsFile.h"
+#include "state/StartupReads.h"
 
 namespace veltrim::app {
 namespace {
 
 constexpr std::uint32_t kReadyWaitMs = 500;
-
-// Offsets of the simulator that the start-up reads or writes.
-constexpr std::int32_t kOffsetStartupFlag = 0x033C;
-constexpr std::int32_t kOffsetEngineCount = 0x0AEC;
-constexpr std::int32_t kOffsetNotReady = 0x3364;
-constexpr std::int16_t kDefaultFlapIncrement = 2047;
 
 windows::MainWindow::ShownSettings shownOnWindow(const ProgramSettings& settings) {
   return {settings.Joysticks, settings.JoysticksOn, settings.Polling,         settings.SoundOn, settings.AutoTQ,
@@ -164,11 +159,8 @@ void Application::StartSimulatorLink() {
     EndAfterFatalMessage({error.what(), "Initialization error", platform::MessageIcon::Critical});
   }
 
-  // The link is open and nothing is queued, so the byte always queues; a failed
-  // exchange ends the program inside the link.
-  link.MustSucceed(link.WriteOffsetByte(kOffsetStartupFlag, 1, 1));
-  link.ReadOffsetBytes(kOffsetEngineCount, 1);
-  aircraft.EngineCount = link.SharedReadBuffer[1];
+  state::MarkClientStarted(link);
+  aircraft.EngineCount = state::ReadEngineCount(link);
 
   auto& values = objects_.start;
   if (link.XPlane() == 1) {
@@ -192,9 +184,7 @@ void Application::StartSimulatorLink() {
       objects_.ReadSimulatorState(window_.AircraftSoundChecked());
       window_.SetStatusText(2, "FS Ready");
     }
-    link.ReadOffsetBytes(state::kFlapIncrementOffset, 2);
-    const auto flaps = static_cast<std::int16_t>(link.SharedReadBuffer[2] * 256 + link.SharedReadBuffer[1]);
-    aircraft.FlapIncrement = flaps == 0 ? kDefaultFlapIncrement : flaps;
+    aircraft.FlapIncrement = state::ReadFlapIncrement(link);
   }
 
   window_.StartTrackingTimer();  // whatever the tracking check: each tick looks at it
@@ -219,13 +209,11 @@ std::int16_t Application::KnownSimulatorNumber() {
 // Looks every 500 ms whether the simulator still reports "not ready"; window
 // events run between looks, so Exit works from inside the wait (and ends it).
 void Application::WaitForSimulatorReady() {
-  auto& link = objects_.link;
   for (;;) {
     services_.clock.sleepMs(kReadyWaitMs);
-    link.ReadOffsetBytes(kOffsetNotReady, 1);
-    const std::uint8_t notReady = link.SharedReadBuffer[1];
+    const bool notReady = state::ReadSimulatorNotReady(objects_.link);
     QCoreApplication::processEvents();
-    if (notReady == 0 || ended_) return;
+    if (!notReady || ended_) return;
   }
 }
 
