@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "joystick/StickFile.h"
 #include "support/RelayProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
+#include "support/StandInProcess.h"
 #include "support/TempFolder.h"
 #include "support/VeltrimProcess.h"
 #include "support/WineSession.h"
@@ -104,13 +106,11 @@ TEST_P(RelayStart, ReachesFsReadyWithTheModulesVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Modules, RelayStart,
     ::testing::Values(Start{"Fsuipc", SimStandInOptions().withSim(8), "Veltrim 1.0 FSX, UIPC: 4.974b ",
-                            "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"},
+                            "module found: window UIPCMAIN, version 4.974b\n"},
                       Start{"NetworkClient", SimStandInOptions().withMode("wideclient").withSim(10),
-                            "Veltrim 1.0 Prepar3D, UIPC: 4.974b ",
-                            "veltrim-relay: module found: window FS98MAIN, version 4.974b\n"},
+                            "Veltrim 1.0 Prepar3D, UIPC: 4.974b ", "module found: window FS98MAIN, version 4.974b\n"},
                       Start{"XPlane", SimStandInOptions().withMode("xpuipc").withModuleVersion(0x49740000),
-                            "Veltrim 1.0 X-Plane, UIPC: 4.974 ",
-                            "veltrim-relay: module found: window UIPCMAIN, version 4.974\n"}),
+                            "Veltrim 1.0 X-Plane, UIPC: 4.974 ", "module found: window UIPCMAIN, version 4.974\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A stick's move and press, polled by the program, carried out by the analog and
@@ -156,8 +156,8 @@ TEST_F(RelayRun, WithoutAModuleTheStartShowsTheLinkFailure) {
   ScopedRuntimeFolder runtime;
   WineSession wine;
   RelayProcess relay(wine);
-  EXPECT_TRUE(relay.waitForOutput("veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"))
-      << relay.output();
+  EXPECT_TRUE(relay.waitForOutput("joined; no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"))
+      << relay.outputs();
   TempFolder::write(copy.file("Veltrim.ini"), settings(false));
   VeltrimProcess veltrim(copy);
   EXPECT_EQ(veltrim.waitForExit(), 0) << veltrim.output();
@@ -166,31 +166,41 @@ TEST_F(RelayRun, WithoutAModuleTheStartShowsTheLinkFailure) {
                                      "Possible cause: FSUIPC not installed, inaccessible, or wrong version"});
 }
 
-// The relay's own end under Wine: one per runtime folder, and a termination or an
-// interrupt removes all it made.
+// The native half's own end: one per runtime folder, and a termination or an
+// interrupt removes all it made, while its Windows half waits for the next one.
 TEST_F(RelayRun, TheRelayRunsOncePerFolderAndEndsLeavingNothing) {
   ScopedRuntimeFolder runtime;
   WineSession wine;
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     RelayProcess relay(wine);
-    const WineSession::Result second = wine.run("veltrim-relay", {});
-    EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.output.find("another veltrim-relay serves " + runtime.path() + " already"), std::string::npos)
-        << second.output;
-    kill(relay.pid(), signal);
+    StandInProcess second;
+    const std::string secondLog = copy.outputs() + "/second-relay.log";
+    second.start({kRelayPath}, secondLog, false);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (relay.running() && std::chrono::steady_clock::now() < until) {
+    while (second.running() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const int secondStatus = second.stop();
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << secondStatus;
+    EXPECT_NE(TempFolder::read(secondLog).find("another veltrim-relay serves " + runtime.path() + " already"),
+              std::string::npos)
+        << TempFolder::read(secondLog);
+    kill(relay.pid(), signal);
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (relay.running() && std::chrono::steady_clock::now() < ends) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(relay.running()) << "the signal alone ends it";
-    const int status = relay.stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << relay.output();
+    const int status = relay.native().stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << relay.outputs();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
       left.push_back(entry.path().filename());
     }
     EXPECT_EQ(left, std::vector<std::string>{"messages.table"});
+    EXPECT_TRUE(relay.waitForWindowsOutput("veltrim-relay went away; waiting for it to start again"))
+        << relay.outputs();
   }
 }
 

@@ -1,13 +1,12 @@
-// veltrim-relay: joins Veltrim to the simulator's module running under Wine. It
-// runs in the module's Wine prefix, is the module for Veltrim on the Unix side and
-// a client of the real module on the Windows side. See README.md.
+// veltrim-relay: joins Veltrim to the simulator's module running under Wine. It is
+// the module for Veltrim on the Unix side, and reaches the real module through
+// veltrim-relay-win.exe in the simulator's prefix. See README.md.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "RelayOptions.h"
 #include "RelayProgram.h"
-#include "win/Win32System.h"
 
 int main(int argc, char** argv) {
   using namespace veltrim::relay;
@@ -22,8 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    Win32System windows;
-    return RunRelay(options, windows);
+    return RunRelay(options);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "veltrim-relay: %s\n", failure.what());
     return 1;

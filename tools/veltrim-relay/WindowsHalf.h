@@ -1,0 +1,63 @@
+#pragma once
+// What veltrim-relay-win.exe does once it reaches the native half: it presents its
+// key and checks the native half's, then looks for the module's and the
+// simulator's windows (about every 500 ms, and at once after a send found its
+// window gone) and answers the native half's requests with its own link to the
+// module. It keeps no state of an exchange: the native half has checked the block
+// before it comes, checks what comes back, and decides when a window that let a
+// send time out must be settled first.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ModuleClient.h"
+#include "RelayChannel.h"
+#include "WindowsSystem.h"
+
+namespace veltrim::relay {
+
+// The Windows half's connection to the native half.
+class HalfSocket {
+ public:
+  virtual ~HalfSocket() = default;
+  virtual bool sendAll(const std::vector<std::uint8_t>& bytes) = 0;
+  // Waits up to timeoutMs for bytes and appends them to reader: 1 read, 0 nothing
+  // within the time, -1 the peer's end or an error.
+  virtual int receive(channel::FrameReader& reader, long timeoutMs) = 0;
+};
+
+class WindowsHalf {
+ public:
+  static constexpr auto kLookInterval = std::chrono::milliseconds(500);
+  static constexpr auto kWelcomeBound = std::chrono::milliseconds(5000);
+
+  WindowsHalf(WindowsSystem& system, ModuleClient& client, std::chrono::milliseconds lookInterval = kLookInterval)
+      : system_(system), client_(client), lookInterval_(lookInterval) {}
+
+  enum class Joined { Yes, Refused, Busy };
+  // Presents the file's key for the Windows half and checks that the answer
+  // carries the native half's: anything else is Refused.
+  Joined join(HalfSocket& socket, const channel::ChannelFile& file, channel::FrameReader& reader);
+  // Serves the joined native half: true when it went (or broke the channel), false
+  // once stopping() holds.
+  bool serve(HalfSocket& socket, channel::FrameReader& reader, const std::function<bool()>& stopping);
+
+  // Joins only to say that this half's own link to the module failed (result 3
+  // to 6), so that the native half shows it too.
+  void reportCannotLink(HalfSocket& socket, const channel::ChannelFile& file, std::int32_t result);
+
+  // The windows of kWindowClasses there are now.
+  channel::WindowSet look();
+  // The Result frame for an Exchange or Settle request; empty for a request that
+  // is malformed (the connection must go).
+  std::vector<std::uint8_t> answer(const channel::Frame& request);
+
+ private:
+  WindowsSystem& system_;
+  ModuleClient& client_;
+  std::chrono::milliseconds lookInterval_;
+  bool lookDue_ = false;  // a send failed with an error: most likely its window went
+};
+
+}  // namespace veltrim::relay
