@@ -217,7 +217,7 @@ pid_t wineServerOf(const std::string& prefix) {
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream name("/proc/" + pid + "/comm");
     std::string comm;
-    if (!(name >> comm) || comm != "wineserver") continue;
+    if (!(name >> comm) || !comm.starts_with("wineserver")) continue;
     const std::string variables = test::TempFolder::read("/proc/" + pid + "/environ");
     if (variables.find("WINEPREFIX=" + prefix + '\0') != std::string::npos) found = std::stoi(pid);
   }

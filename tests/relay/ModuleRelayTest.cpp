@@ -54,11 +54,13 @@ TEST_F(ModuleRelayTest, OffersExactlyTheWindowsOfTheWindowsSideAndSaysWhatItFoun
   windows.showWindow("FS98MAIN");
   windows.showWindow("X-System");
   EXPECT_TRUE(comesTrue([] { return windowOffered("FS98MAIN") && windowOffered("X-System"); }));
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find("window FS98MAIN") != std::string::npos; }));
   EXPECT_FALSE(windowOffered("UIPCMAIN"));
 
   windows.showWindow("UIPCMAIN");
   windows.hideWindow("X-System");
   EXPECT_TRUE(comesTrue([] { return windowOffered("UIPCMAIN") && !windowOffered("X-System"); }));
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find("window UIPCMAIN") != std::string::npos; }));
 
   windows.hideWindow("UIPCMAIN");
   windows.hideWindow("FS98MAIN");

@@ -163,6 +163,23 @@ TEST_F(RelayChannelTest, CallersWithoutTheKeyOrBesideAJoinedHalfAreRefusedAndCha
   EXPECT_EQ(relay.report().find("went away"), std::string::npos);
 }
 
+// A Windows half that cannot map the exchange area: every exchange crosses on the
+// socket, the largest block and a time-out included.
+TEST_F(RelayChannelTest, WithoutTheExchangeAreaTheSocketCarriesEveryExchange) {
+  windows.showWindow("UIPCMAIN");
+  windows.store(0x0BC8, 0x00004321);
+  RunningRelay relay(windows, true, false);
+  auto link = newLink();
+  ASSERT_TRUE(link->ConnectSimulator());
+  link->ReadOffsetBytes(0x0BC8, 2);
+  EXPECT_EQ(link->SharedReadBuffer, (std::vector<std::uint8_t>{0, 0x21, 0x43}));
+  std::vector<std::uint8_t> largest(32492);
+  ASSERT_TRUE(link->IpcQueueRead(0, 32492, largest.data()).ok());
+  EXPECT_TRUE(link->IpcExchange().ok());
+  EXPECT_TRUE(link->WriteOffsetByte(0x033C, 1, 1).ok());
+  EXPECT_EQ(windows.journal().back(), (FakeWindows::Write{0x033C, {0x01}}));
+}
+
 TEST_F(RelayChannelTest, AWindowsHalfThatGoesTakesTheModuleWithIt) {
   windows.showWindow("UIPCMAIN");
   RunningRelay relay(windows);

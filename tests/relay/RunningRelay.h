@@ -4,9 +4,11 @@
 // FakeWindows on another, joined through a real loopback connection as
 // veltrim-relay-win.exe joins. The test's thread acts as the program.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,8 +87,10 @@ class PosixHalfSocket final : public relay::HalfSocket {
 
 class RunningRelay {
  public:
-  explicit RunningRelay(FakeWindows& windows, bool joinHalf = true)
+  // joinHalf: a Windows half joins at once; shareArea: it maps the exchange area.
+  explicit RunningRelay(FakeWindows& windows, bool joinHalf = true, bool shareArea = true)
       : windows_(windows),
+        shareArea_(shareArea),
         report_(std::fopen(reportPath_.c_str(), "w")),
         channel_(server_),
         relay_(channel_, server_, system::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC"), report_) {
@@ -129,9 +133,19 @@ class RunningRelay {
         return;
       }
       relay::channel::FrameReader reader;
-      if (half.join(socket, *file, reader) == relay::WindowsHalf::Joined::Yes) {
-        half.serve(socket, reader, [this] { return halfStop_.load(); });
+      if (half.join(socket, *file, reader) != relay::WindowsHalf::Joined::Yes) return;
+      void* area = MAP_FAILED;
+      const int areaFd = open((platform::RuntimeFolder() + "/" + relay::ExchangeArea::kFileName).c_str(), O_RDWR);
+      if (shareArea_ && areaFd >= 0) {
+        area = mmap(nullptr, relay::ExchangeArea::kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, areaFd, 0);
       }
+      if (areaFd >= 0) close(areaFd);
+      relay::ExchangeArea shared;
+      if (area != MAP_FAILED)
+        shared = relay::ExchangeArea({static_cast<std::uint8_t*>(area), relay::ExchangeArea::kBytes});
+      half.serve(
+          socket, reader, [this] { return halfStop_.load(); }, shared);
+      if (area != MAP_FAILED) munmap(area, relay::ExchangeArea::kBytes);
     });
   }
   // The Windows half goes (its connection closes).
@@ -144,6 +158,7 @@ class RunningRelay {
 
  private:
   FakeWindows& windows_;
+  bool shareArea_;
   TempFolder folder_;
   std::string reportPath_ = folder_.file("report.txt");
   std::FILE* report_;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "ModuleRelay.h"
+#include "WindowsHalf.h"
 #include "simlink/IpcProtocol.h"
 
 namespace veltrim::relay {
@@ -112,6 +114,10 @@ bool ChannelServer::open(const std::string& folder, std::string& error) {
     close();
     return false;
   }
+  if (!openArea(folder, error)) {
+    close();
+    return false;
+  }
   if (!writePrivateFile(path_, channel::ChannelFileText(file_))) {
     error = "cannot write " + path_ + ": " + std::strerror(errno);
     path_.clear();
@@ -132,6 +138,34 @@ void ChannelServer::close() {
   listener_ = -1;
   if (!path_.empty()) unlink(path_.c_str());
   path_.clear();
+  closeArea();
+}
+
+bool ChannelServer::openArea(const std::string& folder, std::string& error) {
+  areaPath_ = folder + "/" + ExchangeArea::kFileName;
+  unlink(areaPath_.c_str());  // a killed relay's
+  const int fd = ::open(areaPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  void* memory = MAP_FAILED;
+  if (fd >= 0 && ftruncate(fd, ExchangeArea::kBytes) == 0) {
+    memory = mmap(nullptr, ExchangeArea::kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  if (fd >= 0) ::close(fd);
+  if (memory == MAP_FAILED) {
+    error = "cannot make " + areaPath_ + ": " + std::strerror(errno);
+    closeArea();
+    return false;
+  }
+  areaMemory_ = static_cast<std::uint8_t*>(memory);
+  area_ = ExchangeArea({areaMemory_, ExchangeArea::kBytes});
+  return true;
+}
+
+void ChannelServer::closeArea() {
+  if (areaMemory_ != nullptr) munmap(areaMemory_, ExchangeArea::kBytes);
+  areaMemory_ = nullptr;
+  area_ = ExchangeArea();
+  if (!areaPath_.empty()) unlink(areaPath_.c_str());
+  areaPath_.clear();
 }
 
 void ChannelServer::acceptCallers() {
@@ -199,6 +233,12 @@ void ChannelServer::takeHalf(Caller& caller) {
   halfLost_ = false;
   setupSeen_ = false;
   state_ = HalfState::Joining;
+  inArea_ = false;
+  requests_ = 0;
+  std::uint64_t token = 0;
+  channel::Key random{};
+  if (fillRandom(random)) std::memcpy(&token, random.data(), sizeof token);
+  area_.reset(token | 1);  // never 0, which means no area
   if (!SendAll(half_, channel::EncodeFrame(Kind::Welcome, file_.relayKey), Clock::now() + kHelloBound)) {
     halfLost_ = true;
   }
@@ -232,6 +272,13 @@ void ChannelServer::service(ModuleRelay& relay) {
   while (!halfFrames_.empty()) {
     const channel::Frame frame = std::move(halfFrames_.front());
     halfFrames_.pop_front();
+    if (frame.kind == Kind::Ring && frame.payload.empty()) continue;  // late: its answer was taken
+    if (const auto token = channel::DecodeMapped(frame); token && state_ == HalfState::Joining && !setupSeen_) {
+      inArea_ = *token == area_.token();
+      if (!inArea_) halfLost_ = true;  // it maps some other memory: not ours
+      if (!inArea_) break;
+      continue;
+    }
     if (const auto setup = channel::DecodeSetup(frame); setup && state_ == HalfState::Joining && !setupSeen_) {
       setupSeen_ = true;
       if (*setup != simlink::IPC_OK) {
@@ -293,11 +340,59 @@ platform::SendOutcome ChannelServer::ask(const std::vector<std::uint8_t>& reques
 }
 
 platform::SendOutcome ChannelServer::exchange(platform::WindowHandle window, std::span<std::uint8_t> block) {
+  if (inArea_) return askInArea(Kind::Exchange, window, block);
   return ask(channel::EncodeExchange(window, block), block);
 }
 
 platform::SendOutcome ChannelServer::settle(platform::WindowHandle window) {
+  if (inArea_) return askInArea(Kind::Settle, window, {});
   return ask(channel::EncodeSettle(window), {});
+}
+
+bool ChannelServer::awaitHalf(Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd ready{half_, POLLIN, 0};
+    const int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || !readInto(half_, halfReader_)) return false;
+    return true;
+  }
+}
+
+platform::SendOutcome ChannelServer::askInArea(Kind kind, platform::WindowHandle window,
+                                               std::span<std::uint8_t> block) {
+  if (state_ != HalfState::Joined || halfLost_) return lost();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(2000) + kAnswerMargin;
+  area_.putRequest(kind, window, block);
+  const std::uint32_t number = ++requests_;
+  area_.store(ExchangeArea::RequestCount, number);
+  if (area_.load(ExchangeArea::WindowsAsleep) != 0 && !SendAll(half_, channel::EncodeFrame(Kind::Ring, {}), deadline)) {
+    halfLost_ = true;
+    return lost();
+  }
+  const auto watchUntil = Clock::now() + WindowsHalf::kWatchSpan;
+  while (area_.load(ExchangeArea::AnswerCount) != number && Clock::now() < watchUntil) {
+  }
+  if (area_.load(ExchangeArea::AnswerCount) != number) {
+    area_.store(ExchangeArea::NativeAsleep, 1);
+    while (area_.load(ExchangeArea::AnswerCount) != number) {
+      if (!awaitHalf(deadline)) {
+        area_.store(ExchangeArea::NativeAsleep, 0);
+        halfLost_ = true;  // gone, or no answer long after the module's own bound
+        return lost();
+      }
+      for (channel::Frame frame; halfReader_.next(frame);) {
+        if (frame.kind != Kind::Ring) halfFrames_.push_back(std::move(frame));  // a look's report, for service()
+      }
+    }
+    area_.store(ExchangeArea::NativeAsleep, 0);
+  }
+  const channel::SendResult result = area_.answer();
+  if (kind == Kind::Exchange && result.delivered && !block.empty()) {
+    std::memcpy(block.data(), area_.block().data(), block.size());
+  }
+  return {result.delivered, result.reply, result.errorCode};
 }
 
 }  // namespace veltrim::relay

@@ -1,8 +1,9 @@
 #pragma once
 // The native half's end of the channel to veltrim-relay-win.exe (RelayChannel.h):
 // a TCP listener on 127.0.0.1 (a port the system picks), the channel file with
-// the port and two fresh keys, and at most one joined Windows half, through
-// which the module is reached (ModuleSide).
+// the port and two fresh keys, the exchange area (ExchangeArea.h), and at most one
+// joined Windows half, through which the module is reached (ModuleSide): through
+// the area when the half maps it, else on the socket.
 //
 // A caller has a short time to present the Windows half's key; one that does not,
 // or presents another, is closed without a word, and one that presents it while a
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ExchangeArea.h"
 #include "ModuleSide.h"
 #include "RelayChannel.h"
 #include "platform/module/IpcServer.h"
@@ -70,6 +72,12 @@ class ChannelServer final : public ModuleSide {
   bool readHalf();
   // Sends request and waits for the Result; the block that came back goes to block.
   platform::SendOutcome ask(const std::vector<std::uint8_t>& request, std::span<std::uint8_t> block);
+  // The same through the exchange area.
+  platform::SendOutcome askInArea(channel::Kind kind, platform::WindowHandle window, std::span<std::uint8_t> block);
+  // Waits on the socket until deadline for the half's bytes; false once it is lost.
+  bool awaitHalf(Clock::time_point deadline);
+  bool openArea(const std::string& folder, std::string& error);
+  void closeArea();
 
   platform::IpcServer& server_;
   std::string path_;
@@ -82,6 +90,11 @@ class ChannelServer final : public ModuleSide {
   bool setupSeen_ = false;
   channel::FrameReader halfReader_;
   std::deque<channel::Frame> halfFrames_;  // what came besides the answers
+  std::string areaPath_;
+  std::uint8_t* areaMemory_ = nullptr;
+  ExchangeArea area_;
+  bool inArea_ = false;  // the joined half maps the area
+  std::uint32_t requests_ = 0;
 };
 
 // Sends all of bytes on a socket, waiting for room until deadline; false on an

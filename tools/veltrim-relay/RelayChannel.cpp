@@ -105,6 +105,17 @@ std::vector<std::uint8_t> EncodeResult(const SendResult& result, std::span<const
   return frame;
 }
 
+std::vector<std::uint8_t> EncodeMapped(std::uint64_t token) {
+  std::vector<std::uint8_t> frame = frameWith(Kind::Mapped, 8);
+  PutQuad(frame.data() + kHeadBytes, token);
+  return frame;
+}
+
+std::optional<std::uint64_t> DecodeMapped(const Frame& frame) {
+  if (frame.kind != Kind::Mapped || frame.payload.size() != 8) return std::nullopt;
+  return GetQuad(frame.payload.data());
+}
+
 std::optional<Key> DecodeHello(const Frame& frame) {
   if (frame.kind != Kind::Hello || frame.payload.size() != 8 + kKeyBytes) return std::nullopt;
   if (GetLong(frame.payload.data()) != kMagic || GetLong(frame.payload.data() + 4) != kVersion) return std::nullopt;

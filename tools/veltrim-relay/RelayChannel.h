@@ -16,6 +16,9 @@
 //   native half  -> Settle     a message without meaning to a window (after a time-out)
 //   Windows half -> Result     delivered, reply, error code, and after an Exchange
 //                              that was answered the block's bytes as the module left them
+// Where the Windows half can map the exchange area (ExchangeArea.h), it says so
+// first (Mapped), and from then on requests and answers cross there, with Ring
+// frames to wake a half that sleeps.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +49,8 @@ enum class Kind : std::uint32_t {
   Exchange = 6,  // window (64 bits), then the block
   Settle = 7,    // window (64 bits)
   Result = 8,    // delivered, reply, error code (32 bits each), then the block when answered
+  Ring = 9,      // an exchange waits in the exchange area (ExchangeArea.h) for a half that sleeps
+  Mapped = 10,   // the Windows half maps the exchange area: the token it read there (64 bits)
 };
 
 // The windows a look found, in the order of kWindowClasses; 0 where none.
@@ -76,11 +81,13 @@ std::vector<std::uint8_t> EncodeSetup(std::int32_t result);
 std::vector<std::uint8_t> EncodeExchange(std::uint64_t window, std::span<const std::uint8_t> block);
 std::vector<std::uint8_t> EncodeSettle(std::uint64_t window);
 std::vector<std::uint8_t> EncodeResult(const SendResult& result, std::span<const std::uint8_t> block);
+std::vector<std::uint8_t> EncodeMapped(std::uint64_t token);
 
 // What the payload of each kind holds; nullopt for a malformed one.
 std::optional<Key> DecodeHello(const Frame& frame);
 std::optional<WindowSet> DecodeWindows(const Frame& frame);
 std::optional<std::int32_t> DecodeSetup(const Frame& frame);
+std::optional<std::uint64_t> DecodeMapped(const Frame& frame);
 struct WindowRequest {
   std::uint64_t window = 0;
   std::span<const std::uint8_t> block;  // into the frame's payload; empty for Settle

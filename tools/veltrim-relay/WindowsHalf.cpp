@@ -30,28 +30,82 @@ WindowsHalf::Joined WindowsHalf::join(HalfSocket& socket, const channel::Channel
   return channel::SameKey(key, file.relayKey) ? Joined::Yes : Joined::Refused;
 }
 
-bool WindowsHalf::serve(HalfSocket& socket, channel::FrameReader& reader, const std::function<bool()>& stopping) {
+bool WindowsHalf::serve(HalfSocket& socket, channel::FrameReader& reader, const std::function<bool()>& stopping,
+                        ExchangeArea area) {
+  const std::uint64_t token = area.token();
+  if (token != 0 && !socket.sendAll(channel::EncodeMapped(token))) return true;
   channel::WindowSet reported = look();
   if (!socket.sendAll(channel::EncodeSetup(simlink::IPC_OK)) || !socket.sendAll(channel::EncodeWindows(reported))) {
     return true;
   }
   auto nextLook = Clock::now() + lookInterval_;
+  std::uint32_t answered = 0;
+  auto lastAnswer = Clock::now();
   while (!stopping()) {
-    channel::Frame request;
-    while (reader.next(request)) {
-      const std::vector<std::uint8_t> reply = answer(request);
-      if (reply.empty() || !socket.sendAll(reply)) return true;
+    if (!answerFrames(socket, reader)) return true;
+    if (token != 0 && area.load(ExchangeArea::RequestCount) != answered) {
+      answerInArea(area, socket);
+      answered = area.load(ExchangeArea::AnswerCount);
+      lastAnswer = Clock::now();
+      continue;
     }
-    if (reader.broken()) return true;
-    if (lookDue_ || Clock::now() >= nextLook) {
-      const channel::WindowSet found = look();
-      if (found != reported && !socket.sendAll(channel::EncodeWindows(found))) return true;
-      reported = found;
-      nextLook = Clock::now() + lookInterval_;
+    if (!lookWhenDue(socket, reported, nextLook)) return true;
+    if (token != 0 && Clock::now() - lastAnswer < kWatchSpan) continue;  // a busy program asks again soon
+    if (token != 0) {
+      area.store(ExchangeArea::WindowsAsleep, 1);
+      if (area.load(ExchangeArea::RequestCount) != answered) {
+        area.store(ExchangeArea::WindowsAsleep, 0);
+        continue;
+      }
     }
-    if (socket.receive(reader, msUntil(nextLook)) < 0) return true;
+    const int received = socket.receive(reader, msUntil(nextLook));
+    if (token != 0) area.store(ExchangeArea::WindowsAsleep, 0);
+    if (received < 0) return true;
   }
   return false;
+}
+
+bool WindowsHalf::answerFrames(HalfSocket& socket, channel::FrameReader& reader) {
+  channel::Frame request;
+  while (reader.next(request)) {
+    if (request.kind == channel::Kind::Ring && request.payload.empty()) continue;
+    const std::vector<std::uint8_t> reply = answer(request);
+    if (reply.empty() || !socket.sendAll(reply)) return false;
+  }
+  return !reader.broken();
+}
+
+bool WindowsHalf::lookWhenDue(HalfSocket& socket, channel::WindowSet& reported, Clock::time_point& next) {
+  if (!lookDue_ && Clock::now() < next) return true;
+  const channel::WindowSet found = look();
+  if (found != reported && !socket.sendAll(channel::EncodeWindows(found))) return false;
+  reported = found;
+  next = Clock::now() + lookInterval_;
+  return true;
+}
+
+void WindowsHalf::answerInArea(ExchangeArea& area, HalfSocket& socket) {
+  const std::uint32_t number = area.load(ExchangeArea::RequestCount);
+  const channel::Kind kind = area.requestKind();
+  const std::span<std::uint8_t> block = area.requestBlock();
+  const std::span<std::uint8_t> mapping = client_.block();
+  platform::SendOutcome outcome{false, 0, static_cast<std::uint32_t>(87)};  // ERROR_INVALID_PARAMETER
+  if ((kind == channel::Kind::Exchange || kind == channel::Kind::Settle) && block.size() <= mapping.size()) {
+    if (kind == channel::Kind::Exchange && !block.empty()) std::memcpy(mapping.data(), block.data(), block.size());
+    outcome = sendFor(kind, area.requestWindow());
+    if (kind == channel::Kind::Exchange && outcome.delivered && !block.empty()) {
+      std::memcpy(block.data(), mapping.data(), block.size());
+    }
+  }
+  area.putAnswer({outcome.delivered, outcome.reply, outcome.errorCode});
+  area.store(ExchangeArea::AnswerCount, number);
+  if (area.load(ExchangeArea::NativeAsleep) != 0) socket.sendAll(channel::EncodeFrame(channel::Kind::Ring, {}));
+}
+
+platform::SendOutcome WindowsHalf::sendFor(channel::Kind kind, std::uint64_t window) {
+  const platform::SendOutcome outcome = kind == channel::Kind::Exchange ? client_.send(window) : client_.settle(window);
+  if (!outcome.delivered && outcome.errorCode != 0) lookDue_ = true;
+  return outcome;
 }
 
 void WindowsHalf::reportCannotLink(HalfSocket& socket, const channel::ChannelFile& file, std::int32_t result) {
@@ -72,8 +126,7 @@ std::vector<std::uint8_t> WindowsHalf::answer(const channel::Frame& request) {
   if (!decoded || decoded->block.size() > mapping.size()) return {};
   const bool exchange = request.kind == channel::Kind::Exchange;
   if (exchange && !decoded->block.empty()) std::memcpy(mapping.data(), decoded->block.data(), decoded->block.size());
-  const platform::SendOutcome outcome = exchange ? client_.send(decoded->window) : client_.settle(decoded->window);
-  if (!outcome.delivered && outcome.errorCode != 0) lookDue_ = true;
+  const platform::SendOutcome outcome = sendFor(request.kind, decoded->window);
   const channel::SendResult result{outcome.delivered, outcome.reply, outcome.errorCode};
   if (!exchange || !outcome.delivered) return channel::EncodeResult(result, {});
   return channel::EncodeResult(result, mapping.first(decoded->block.size()));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExchangeArea.h"
 #include "ModuleClient.h"
 #include "RelayChannel.h"
 #include "WindowsSystem.h"
@@ -40,8 +41,9 @@ class WindowsHalf {
   // carries the native half's: anything else is Refused.
   Joined join(HalfSocket& socket, const channel::ChannelFile& file, channel::FrameReader& reader);
   // Serves the joined native half: true when it went (or broke the channel), false
-  // once stopping() holds.
-  bool serve(HalfSocket& socket, channel::FrameReader& reader, const std::function<bool()>& stopping);
+  // once stopping() holds. Through area when it is mapped, else on the socket.
+  bool serve(HalfSocket& socket, channel::FrameReader& reader, const std::function<bool()>& stopping,
+             ExchangeArea area = ExchangeArea());
 
   // Joins only to say that this half's own link to the module failed (result 3
   // to 6), so that the native half shows it too.
@@ -53,11 +55,23 @@ class WindowsHalf {
   // is malformed (the connection must go).
   std::vector<std::uint8_t> answer(const channel::Frame& request);
 
+  // How long a half watches the area for the other's next word before it sleeps.
+  static constexpr auto kWatchSpan = std::chrono::microseconds(400);
+
  private:
   WindowsSystem& system_;
   ModuleClient& client_;
   std::chrono::milliseconds lookInterval_;
   bool lookDue_ = false;  // a send failed with an error: most likely its window went
+
+  // The requests of the socket; false when the channel broke.
+  bool answerFrames(HalfSocket& socket, channel::FrameReader& reader);
+  // One request of the area, answered there.
+  void answerInArea(ExchangeArea& area, HalfSocket& socket);
+  // The module's send for a request: Exchange with its block in the mapping, or Settle.
+  platform::SendOutcome sendFor(channel::Kind kind, std::uint64_t window);
+  // A look when due; false when its report could not be sent.
+  bool lookWhenDue(HalfSocket& socket, channel::WindowSet& reported, std::chrono::steady_clock::time_point& next);
 };
 
 }  // namespace veltrim::relay
