@@ -60,15 +60,18 @@ class RelayRun : public ::testing::Test {
   }
 
   // A stick with the throttle on its X axis and the gear on its first button,
-  // moved by the script once the file `go` appears.
-  std::string stickScript(const std::string& go) {
+  // moved by the script once the file `go` appears (the button once `press` does,
+  // when given).
+  std::string stickScript(const std::string& go, const std::string& press = "") {
     joystick::StickAssignment stick;
     for (auto& axis : stick.Axes) axis.NullZone = 40000;
     stick.Axes[0] = {49, 0, false, joystick::kAxisNormal, 1, false, {}};
     stick.Buttons[0].Function = 64;
     EXPECT_TRUE(joystick::WriteStickFile(copy.file("Cockpits/Default/stick/stick0.cfg"), stick));
     const std::string script = copy.outputs() + "/stick.txt";
-    TempFolder::write(script, "attach 4 4\nuntil " + go + "\naxis 0 0 32767\nbutton 0 0 1\nwait 1\nbutton 0 0 0\n");
+    const std::string untilPress = press.empty() ? "" : "until " + press + "\n";
+    TempFolder::write(
+        script, "attach 4 4\nuntil " + go + "\naxis 0 0 32767\n" + untilPress + "button 0 0 1\nwait 1\nbutton 0 0 0\n");
     return script;
   }
 
@@ -132,19 +135,23 @@ TEST_F(RelayRun, AStickEventReachesTheModuleAsItsControlFunction) {
 }
 
 // Every send of the exchange times out (ten repeats): the link's failure ends the
-// program with its status text.
+// program with its status text. The module freezes once the throttle's write has
+// come, so the start-up's reads (the last comes just after "FS Ready") are done.
 TEST_F(RelayRun, AFrozenModuleEndsTheProgramAfterTheRepeats) {
   TempFolder::write(copy.file("Veltrim.ini"), settings(true));
   SimStandIn sim(SimStandInOptions().withRelay().withSim(8).withScenario("demo.sim"));
   const std::string go = copy.outputs() + "/go";
+  const std::string press = copy.outputs() + "/press";
   RunOptions options;
-  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = stickScript(go);
+  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = stickScript(go, press);
   VeltrimProcess veltrim(copy, options);
   ASSERT_TRUE(veltrim.waitForWindow(panel2Is("FS Ready"))) << veltrim.output();
+  TempFolder::write(go, "");
+  ASSERT_TRUE(writeComes(sim, {0x088C, 2, {0xFF, 0x3F}})) << veltrim.output();
 
   sim.fault("timeout");
   const auto frozen = std::chrono::steady_clock::now();
-  TempFolder::write(go, "");
+  TempFolder::write(press, "");
   EXPECT_EQ(veltrim.waitForExit(std::chrono::seconds(60)), 1) << veltrim.output();
   const auto took = std::chrono::steady_clock::now() - frozen;
   EXPECT_GE(took, std::chrono::seconds(20)) << "eleven sends of 2 s each";
