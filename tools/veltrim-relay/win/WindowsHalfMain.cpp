@@ -111,16 +111,10 @@ std::string runtimeFolder(const std::string& given) {
   return chosen;
 }
 
-// The channel's socket through Winsock, non-blocking: a read that finds bytes
-// waiting is one system call, while a wait (select) is a trip through the Wine
-// server and its wake-up. A busy program's next request comes within a fraction
-// of a millisecond of the last answer, so for that long it is read as it comes.
+// The channel's socket through Winsock.
 class WinsockSocket final : public HalfSocket {
  public:
-  explicit WinsockSocket(SOCKET socket) : socket_(socket) {
-    u_long nonBlocking = 1;
-    ioctlsocket(socket_, FIONBIO, &nonBlocking);
-  }
+  explicit WinsockSocket(SOCKET socket) : socket_(socket) {}
   ~WinsockSocket() override { closesocket(socket_); }
   WinsockSocket(const WinsockSocket&) = delete;
   WinsockSocket& operator=(const WinsockSocket&) = delete;
@@ -130,50 +124,29 @@ class WinsockSocket final : public HalfSocket {
     while (sent < bytes.size()) {
       const int put =
           send(socket_, reinterpret_cast<const char*>(bytes.data() + sent), static_cast<int>(bytes.size() - sent), 0);
-      if (put > 0) {
-        sent += static_cast<std::size_t>(put);
-      } else if (put == 0 || WSAGetLastError() != WSAEWOULDBLOCK || !wait(false, kSendBoundMs)) {
-        return false;
-      }
+      if (put <= 0) return false;
+      sent += static_cast<std::size_t>(put);
     }
     return true;
   }
 
   int receive(channel::FrameReader& reader, long timeoutMs) override {
-    const auto start = Clock::now();
-    const bool busy = start - lastBytes_ < kBusySpan;
-    for (;;) {
-      std::uint8_t bytes[16384];
-      const int got = recv(socket_, reinterpret_cast<char*>(bytes), sizeof bytes, 0);
-      if (got > 0) {
-        reader.append(bytes, static_cast<std::size_t>(got));
-        lastBytes_ = Clock::now();
-        return reader.broken() ? -1 : 1;
-      }
-      if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) return -1;
-      if (busy && Clock::now() - start < kReadAsItComes) continue;
-      if (!wait(true, timeoutMs)) return 0;
-      timeoutMs = 0;  // readable now: the next read finds its bytes (or the end)
-    }
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(socket_, &readable);
+    timeval bound{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const int ready = select(0, &readable, nullptr, nullptr, &bound);
+    if (ready == 0) return 0;
+    if (ready < 0) return -1;
+    std::uint8_t bytes[16384];
+    const int got = recv(socket_, reinterpret_cast<char*>(bytes), sizeof bytes, 0);
+    if (got <= 0) return -1;
+    reader.append(bytes, static_cast<std::size_t>(got));
+    return reader.broken() ? -1 : 1;
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kBusySpan = std::chrono::milliseconds(5);
-  static constexpr auto kReadAsItComes = std::chrono::microseconds(300);
-  static constexpr long kSendBoundMs = 5000;
-
-  // True once the socket is readable (or writable), within timeoutMs.
-  bool wait(bool forReading, long timeoutMs) {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(socket_, &ready);
-    timeval bound{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    return select(0, forReading ? &ready : nullptr, forReading ? nullptr : &ready, nullptr, &bound) > 0;
-  }
-
   SOCKET socket_;
-  Clock::time_point lastBytes_{};
 };
 
 // The native half's exchange area, mapped for as long as this half is joined;
