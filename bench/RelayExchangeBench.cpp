@@ -101,11 +101,11 @@ void Direct(benchmark::State& state) {
 // The request block of a read of size bytes at 0x0264, as the link queues it.
 std::vector<std::uint8_t> readBlock(std::size_t size) {
   std::vector<std::uint8_t> block(0x8000);
-  channel::PutLong(block.data(), 1);
-  channel::PutLong(block.data() + 4, 0x0264);
-  channel::PutLong(block.data() + 8, static_cast<std::uint32_t>(size));
-  channel::PutLong(block.data() + 12, 1);
-  channel::PutLong(block.data() + 16 + size, 0);
+  simlink::StoreLong(block.data(), 1);
+  simlink::StoreLong(block.data() + 4, 0x0264);
+  simlink::StoreLong(block.data() + 8, static_cast<std::uint32_t>(size));
+  simlink::StoreLong(block.data() + 12, 1);
+  simlink::StoreLong(block.data() + 16 + size, 0);
   return block;
 }
 

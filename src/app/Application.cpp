@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "platform/FileChecks.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "sound/SoundSettingsFile.h"
 
 namespace veltrim::app {
@@ -159,7 +160,7 @@ void Application::StartSimulatorLink() {
 
   auto& values = objects_.start;
   if (link.XPlane() == 1) {
-    values.SimWindow = services_.ipc.findWindow("X-System");
+    values.SimWindow = services_.ipc.findWindow(simlink::kXPlaneWindowClass);
     aircraft.SimVersion = KnownSimulatorNumber();
     window_.SetStatusText(2, "Waiting for X-Plane...");
     WaitForSimulatorReady();
@@ -167,7 +168,7 @@ void Application::StartSimulatorLink() {
     objects_.ReadSimulatorState(window_.AircraftSoundChecked());
     window_.SetStatusText(2, "FS Ready");
   } else {
-    values.SimWindow = services_.ipc.findWindow("FS98MAIN");
+    values.SimWindow = services_.ipc.findWindow(simlink::kFlightSimulatorWindowClass);
     aircraft.SimVersion = KnownSimulatorNumber();
     if (aircraft.SimVersion < 3) {
       window_.SetStatusText(2, "Waiting for Sim");

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::simlink {
 

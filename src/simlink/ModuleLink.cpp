@@ -2,48 +2,22 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "base/StatusSink.h"
+#include "simlink/protocol/RequestBlock.h"
 
 namespace veltrim::simlink {
 
 namespace {
 
-constexpr std::uint32_t kReadRecordId = 1;
-constexpr std::uint32_t kWriteRecordId = 2;
-constexpr std::uint32_t kEndRecordId = 0;
-constexpr std::uint32_t kReadHeaderBytes = 16;   // id, offset, size, destination
-constexpr std::uint32_t kWriteHeaderBytes = 12;  // id, offset, size
-constexpr std::uint32_t kEndMarkBytes = 4;
-
-constexpr std::uint32_t kSendTimeoutMs = 2000;
 constexpr int kSendRepeats = 10;  // after the first send
 constexpr std::uint32_t kRepeatPauseMs = 100;
 constexpr int kHandshakePasses = 25;
 constexpr std::int32_t kOldestModuleVersion = 0x19980005;
-constexpr std::uint32_t kSimulatorWordMark = 0xFADE0000u;
 
-constexpr std::int32_t kModuleVersionOffset = 0x3304;
-constexpr std::int32_t kSimulatorWordOffset = 0x3308;
-constexpr std::int32_t kClientVersionOffset = 0x330A;
 constexpr std::int32_t kXPlaneMarkerOffset = 0x6FFF;
-
-const char* const kModuleWindowClass = "UIPCMAIN";
-const char* const kSimulatorWindowClass = "FS98MAIN";
-const char* const kMessageName = "FSASMLIB:IPC";
-
-void putLong(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t getLong(const std::uint8_t* at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
 
 // The first `size` bytes of value's little-endian form.
 template <typename Unsigned>
@@ -70,17 +44,6 @@ ModuleLink::ModuleLink(platform::IpcSystem& ipc, platform::Clock& clock, platfor
     : ipc_(ipc), clock_(clock), messageBoxes_(messageBoxes), onFatalFailure_(std::move(onFatalFailure)) {}
 
 const std::string& ModuleLink::ResultText(std::int32_t result) const { return ResultTextIn(LinkErrorTexts, result); }
-
-namespace {
-
-// "FSASMLIB:IPC:" + the process id in upper-case hexadecimal + ":1".
-std::string mappingName() {
-  char pid[16];
-  std::snprintf(pid, sizeof pid, "%X", static_cast<unsigned>(getpid()));
-  return std::string(kMessageName) + ":" + pid + ":1";
-}
-
-}  // namespace
 
 // A simulator number beyond the named ones still connects (a newer simulator
 // speaks the same offsets); it is shown by its number.
@@ -148,18 +111,20 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
   foundThroughWideClient_ = false;
   m_hWnd = ipc.findWindow(kModuleWindowClass);
   if (m_hWnd == 0) {
-    m_hWnd = ipc.findWindow(kSimulatorWindowClass);
+    // No window of the module's own: it answers through the simulator's, as the
+    // network client does.
+    m_hWnd = ipc.findWindow(kFlightSimulatorWindowClass);
     foundThroughWideClient_ = true;
   }
   if (m_hWnd == 0) {
     return Result(IPC_NOFS);
   }
-  m_msg = ipc.registerWindowMessage(kMessageName);
+  m_msg = ipc.registerWindowMessage(kIpcMessageName);
   if (m_msg == 0) {
     return Result(IPC_REGMSG);
   }
 
-  const std::string name = mappingName();
+  const std::string name = MappingName(static_cast<std::uint32_t>(getpid()));
   const platform::Atom atom = ipc.addGlobalAtom(name);
   if (atom == 0) {
     IpcClose();
@@ -179,11 +144,11 @@ LinkResult ModuleLink::IpcOpen(std::int32_t requiredSimulator) {
   m_pNext = m_pView;
 
   for (int pass = 0; pass < kHandshakePasses && (FSUIPC_Version == 0 || FSUIPC_FS_Version == 0); ++pass) {
-    LinkResult step = IpcQueueRead(kModuleVersionOffset, 4, &FSUIPC_Version);
-    if (step.ok()) step = IpcQueueRead(kSimulatorWordOffset, 4, &FSUIPC_FS_Version);
+    LinkResult step = IpcQueueRead(static_cast<std::int32_t>(kModuleVersionOffset), 4, &FSUIPC_Version);
+    if (step.ok()) step = IpcQueueRead(static_cast<std::int32_t>(kSimulatorWordOffset), 4, &FSUIPC_FS_Version);
     if (step.ok()) {
       const auto clientVersion = littleEndian(static_cast<std::uint32_t>(FSUIPC_Lib_Version));
-      step = IpcQueueWrite(kClientVersionOffset, 2, clientVersion.data());
+      step = IpcQueueWrite(static_cast<std::int32_t>(kClientVersionOffset), 2, clientVersion.data());
     }
     if (step.ok()) step = IpcExchange();
     if (!step.ok()) {
@@ -226,38 +191,31 @@ void ModuleLink::IpcClose() {
   }
 }
 
-LinkResult ModuleLink::CanQueue(std::int32_t size, std::uint32_t headerBytes) const {
+LinkResult ModuleLink::CanQueue(std::int32_t size, std::uint32_t headBytes) const {
   if (m_pView == nullptr) return Result(IPC_NOTOPEN);
-  if (size < 0 || QueuedBytes() + static_cast<std::uint32_t>(size) + headerBytes + kEndMarkBytes > kRequestBlockLimit) {
-    return Result(IPC_SIZE);
-  }
+  if (size < 0 || !RecordFits(QueuedBytes(), headBytes, static_cast<std::uint32_t>(size))) return Result(IPC_SIZE);
   return Result(IPC_OK);
 }
 
 LinkResult ModuleLink::IpcQueueRead(std::int32_t offset, std::int32_t size, void* destination) {
-  if (const LinkResult room = CanQueue(size, kReadHeaderBytes); !room.ok()) return room;
+  if (const LinkResult room = CanQueue(size, kReadHeadBytes); !room.ok()) return room;
   const auto bytes = static_cast<std::uint32_t>(size);
   // The destination field carries the read's place in the queue (from 1); the
   // addresses themselves stay on this side.
   const auto tag = destination == nullptr ? 0u : static_cast<std::uint32_t>(pendingReads_.size() + 1);
-  putLong(m_pNext, kReadRecordId);
-  putLong(m_pNext + 4, static_cast<std::uint32_t>(offset));
-  putLong(m_pNext + 8, bytes);
-  putLong(m_pNext + 12, tag);
-  std::memset(m_pNext + kReadHeaderBytes, 0, bytes);
-  pendingReads_.push_back({QueuedBytes() + kReadHeaderBytes, bytes, destination});
-  m_pNext += kReadHeaderBytes + bytes;
+  WriteRecordHead(m_pNext, {kReadRecord, static_cast<std::uint32_t>(offset), bytes, tag});
+  std::memset(m_pNext + kReadHeadBytes, 0, bytes);
+  pendingReads_.push_back({QueuedBytes() + kReadHeadBytes, bytes, destination});
+  m_pNext += kReadHeadBytes + bytes;
   return Result(IPC_OK);
 }
 
 LinkResult ModuleLink::IpcQueueWrite(std::int32_t offset, std::int32_t size, const void* source) {
-  if (const LinkResult room = CanQueue(size, kWriteHeaderBytes); !room.ok()) return room;
+  if (const LinkResult room = CanQueue(size, kWriteHeadBytes); !room.ok()) return room;
   const auto bytes = static_cast<std::uint32_t>(size);
-  putLong(m_pNext, kWriteRecordId);
-  putLong(m_pNext + 4, static_cast<std::uint32_t>(offset));
-  putLong(m_pNext + 8, bytes);
-  if (bytes != 0) std::memcpy(m_pNext + kWriteHeaderBytes, source, bytes);
-  m_pNext += kWriteHeaderBytes + bytes;
+  WriteRecordHead(m_pNext, {kWriteRecord, static_cast<std::uint32_t>(offset), bytes});
+  if (bytes != 0) std::memcpy(m_pNext + kWriteHeadBytes, source, bytes);
+  m_pNext += kWriteHeadBytes + bytes;
   return Result(IPC_OK);
 }
 
@@ -268,7 +226,7 @@ LinkResult ModuleLink::IpcExchange() {
     return Result(IPC_NODATA);
   }
   const std::uint32_t blockBytes = QueuedBytes();
-  putLong(m_pNext, kEndRecordId);
+  StoreLong(m_pNext, kEndRecord);
   m_pNext = m_pView;  // the queue is empty from here on, whatever follows
   std::vector<PendingRead> reads;
   reads.swap(pendingReads_);
@@ -289,30 +247,19 @@ LinkResult ModuleLink::IpcExchange() {
 // in data: a record whose id, size or place differs from what was queued makes the
 // exchange fail instead of copying past a destination.
 bool ModuleLink::CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads) {
-  std::uint32_t at = 0;
   std::size_t nextRead = 0;
-  while (at <= blockBytes) {
-    const std::uint32_t id = getLong(m_pView + at) & 0xFFFFu;
-    if (id == kEndRecordId) return nextRead == reads.size();
-    if (at + kReadHeaderBytes > blockBytes + kEndMarkBytes) return false;
-    const std::uint32_t size = getLong(m_pView + at + 8);
-    if (id == kReadRecordId) {
-      if (nextRead >= reads.size()) return false;
-      const PendingRead& read = reads[nextRead++];
-      if (read.dataOffset != at + kReadHeaderBytes || read.size != size) return false;
-      const std::uint32_t tag = getLong(m_pView + at + 12);
-      if (tag != 0 && size != 0 && read.destination != nullptr) {
-        std::memcpy(read.destination, m_pView + read.dataOffset, size);
-      }
-      at += kReadHeaderBytes + size;
-    } else if (id == kWriteRecordId) {
-      if (size > blockBytes - at - kWriteHeaderBytes) return false;
-      at += kWriteHeaderBytes + size;
-    } else {
-      return false;
+  const auto copyRead = [&](std::size_t position, const RecordHead& head) {
+    if (head.id() != kReadRecord) return true;  // a write is stepped over; the end mark ends the walk
+    if (nextRead >= reads.size()) return false;
+    const PendingRead& read = reads[nextRead++];
+    if (read.dataOffset != position + kReadHeadBytes || read.size != head.size) return false;
+    if (head.destination != 0 && head.size != 0 && read.destination != nullptr) {
+      std::memcpy(read.destination, m_pView + read.dataOffset, head.size);
     }
-  }
-  return false;
+    return true;
+  };
+  const std::span<const std::uint8_t> block(m_pView, blockBytes + kEndMarkBytes);
+  return WalkRequestBlock(block, copyRead).has_value() && nextRead == reads.size();
 }
 
 void ModuleLink::ReportFatalFailure(const std::string& statusText) {

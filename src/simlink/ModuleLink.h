@@ -15,8 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/IpcSystem.h"
 #include "platform/MessageBoxService.h"
-#include "simlink/IpcProtocol.h"
 #include "simlink/LinkResult.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::simlink {
 
@@ -120,7 +120,7 @@ class ModuleLink {
   void IpcReset();
   // Okay when the link is open and a record of size bytes after its header still
   // fits the block before the end mark; otherwise why not.
-  LinkResult CanQueue(std::int32_t size, std::uint32_t headerBytes) const;
+  LinkResult CanQueue(std::int32_t size, std::uint32_t headBytes) const;
   std::uint32_t QueuedBytes() const { return static_cast<std::uint32_t>(m_pNext - m_pView); }
   bool CopyReadResults(std::uint32_t blockBytes, const std::vector<PendingRead>& reads);
   // width: how many bytes the value has; a larger size is refused. A record that

@@ -44,8 +44,8 @@ TEST(RelayChannelFrames, ComeWholeHoweverTheStreamIsCutAndAnOversizedOneBreaksIt
   EXPECT_FALSE(channel::DecodeWindows(frames[0])) << "a frame is read only as its own kind";
 
   std::vector<std::uint8_t> head(8);
-  channel::PutLong(head.data(), static_cast<std::uint32_t>(channel::Kind::Exchange));
-  channel::PutLong(head.data() + 4, static_cast<std::uint32_t>(channel::kPayloadLimit + 1));
+  simlink::StoreLong(head.data(), static_cast<std::uint32_t>(channel::Kind::Exchange));
+  simlink::StoreLong(head.data() + 4, static_cast<std::uint32_t>(channel::kPayloadLimit + 1));
   channel::FrameReader oversized;
   oversized.append(head.data(), head.size());
   channel::Frame frame;

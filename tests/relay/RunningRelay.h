@@ -25,7 +25,7 @@
 #include "ModuleRelay.h"
 #include "WindowsHalf.h"
 #include "platform/RuntimeFolder.h"
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "support/TempFolder.h"
 #include "system/UnixIpcSystem.h"
 

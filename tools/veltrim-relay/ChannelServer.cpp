@@ -16,7 +16,7 @@
 
 #include "ModuleRelay.h"
 #include "WindowsHalf.h"
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::relay {
 namespace {

@@ -5,10 +5,10 @@
 
 namespace veltrim::relay {
 
-using channel::GetLong;
 using channel::GetQuad;
-using channel::PutLong;
 using channel::PutQuad;
+using simlink::LoadLong;
+using simlink::StoreLong;
 
 void ExchangeArea::reset(std::uint64_t token) {
   std::fill(memory_.begin(), memory_.begin() + kBlock, std::uint8_t{0});
@@ -24,31 +24,31 @@ std::uint64_t ExchangeArea::token() const {
 
 void ExchangeArea::putRequest(channel::Kind kind, std::uint64_t window, std::span<const std::uint8_t> block) {
   if (!block.empty()) std::memcpy(memory_.data() + kBlock, block.data(), block.size());
-  PutLong(memory_.data() + kRequest, static_cast<std::uint32_t>(kind));
-  PutLong(memory_.data() + kRequest + 4, static_cast<std::uint32_t>(block.size()));
+  StoreLong(memory_.data() + kRequest, static_cast<std::uint32_t>(kind));
+  StoreLong(memory_.data() + kRequest + 4, static_cast<std::uint32_t>(block.size()));
   PutQuad(memory_.data() + kRequest + 8, window);
 }
 
 channel::Kind ExchangeArea::requestKind() const {
-  return static_cast<channel::Kind>(GetLong(memory_.data() + kRequest));
+  return static_cast<channel::Kind>(LoadLong(memory_.data() + kRequest));
 }
 
 std::uint64_t ExchangeArea::requestWindow() const { return GetQuad(memory_.data() + kRequest + 8); }
 
 std::span<std::uint8_t> ExchangeArea::requestBlock() {
-  const std::size_t bytes = std::min<std::size_t>(GetLong(memory_.data() + kRequest + 4), channel::kBlockLimit);
+  const std::size_t bytes = std::min<std::size_t>(LoadLong(memory_.data() + kRequest + 4), channel::kBlockLimit);
   return memory_.subspan(kBlock, bytes);
 }
 
 void ExchangeArea::putAnswer(const channel::SendResult& result) {
-  PutLong(memory_.data() + kAnswer, result.delivered ? 1 : 0);
-  PutLong(memory_.data() + kAnswer + 4, result.reply);
-  PutLong(memory_.data() + kAnswer + 8, result.errorCode);
+  StoreLong(memory_.data() + kAnswer, result.delivered ? 1 : 0);
+  StoreLong(memory_.data() + kAnswer + 4, result.reply);
+  StoreLong(memory_.data() + kAnswer + 8, result.errorCode);
 }
 
 channel::SendResult ExchangeArea::answer() const {
   const std::uint8_t* at = memory_.data() + kAnswer;
-  return {GetLong(at) != 0, GetLong(at + 4), GetLong(at + 8)};
+  return {LoadLong(at) != 0, LoadLong(at + 4), LoadLong(at + 8)};
 }
 
 }  // namespace veltrim::relay

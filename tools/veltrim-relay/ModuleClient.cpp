@@ -1,32 +1,14 @@
 #include "ModuleClient.h"
 
-#include <cstdio>
-
-#include "simlink/IpcProtocol.h"
-
 namespace veltrim::relay {
 
 namespace {
-constexpr const char* kMessageName = "FSASMLIB:IPC";
 constexpr std::uint32_t kNullMessage = 0;
 }  // namespace
 
-ModuleWindow FindModuleWindow(platform::IpcSystem& system) {
-  for (const char* className : {kModuleWindowClass, kNetworkClientWindowClass}) {
-    if (const platform::WindowHandle handle = system.findWindow(className); handle != 0) return {handle, className};
-  }
-  return {};
-}
-
-std::string MappingName(std::uint32_t processId) {
-  char name[24];  // the field the protocol holds the name in: the longest name and its NUL fill it
-  std::snprintf(name, sizeof name, "%s:%X:1", kMessageName, static_cast<unsigned>(processId));
-  return name;
-}
-
 std::int32_t ModuleClient::open() {
   close();
-  message_ = system_.registerWindowMessage(kMessageName);
+  message_ = system_.registerWindowMessage(simlink::kIpcMessageName);
   if (message_ == 0) return simlink::IPC_REGMSG;
   name_ = MappingName(system_.currentProcessId());
   atom_ = system_.addGlobalAtom(name_);
@@ -34,7 +16,7 @@ std::int32_t ModuleClient::open() {
     close();
     return simlink::IPC_ATOM;
   }
-  mapping_ = system_.createFileMapping(name_, kMemoryBytes);  // 0 also when the name exists already
+  mapping_ = system_.createFileMapping(name_, simlink::kMappingSize);  // 0 also when the name exists already
   if (mapping_ == 0) {
     close();
     return simlink::IPC_MAP;

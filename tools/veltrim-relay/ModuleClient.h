@@ -10,24 +10,12 @@
 #include <string>
 
 #include "WindowsSystem.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::relay {
 
-inline constexpr const char* kModuleWindowClass = "UIPCMAIN";
-inline constexpr const char* kNetworkClientWindowClass = "FS98MAIN";  // the module's window through the network client
-inline constexpr const char* kSimulatorWindowClass = "X-System";      // X-Plane's own window
-inline constexpr std::uint32_t kSendTimeoutMs = 2000;
-
-// The module's window: "UIPCMAIN", else "FS98MAIN"; handle 0 and no class when
-// there is neither.
-struct ModuleWindow {
-  platform::WindowHandle handle = 0;
-  const char* className = nullptr;
-};
-ModuleWindow FindModuleWindow(platform::IpcSystem& system);
-
-// "FSASMLIB:IPC:" + processId in upper-case hexadecimal + ":1".
-std::string MappingName(std::uint32_t processId);
+// The mapping's name, "FSASMLIB:IPC:" + processId in upper-case hexadecimal + ":1".
+using simlink::MappingName;
 
 class ModuleClient {
  public:
@@ -44,20 +32,18 @@ class ModuleClient {
   void close();
 
   // The whole mapping; empty while the client is not open.
-  std::span<std::uint8_t> block() const { return {view_, view_ != nullptr ? kMemoryBytes : 0}; }
+  std::span<std::uint8_t> block() const { return {view_, view_ != nullptr ? simlink::kMappingSize : 0}; }
   const std::string& mappingName() const { return name_; }
 
   // One send of the registered message to window, wParam = the atom (widened with
   // its sign), lParam = 0, blocking for up to timeoutMs.
-  platform::SendOutcome send(platform::WindowHandle window, std::uint32_t timeoutMs = kSendTimeoutMs);
+  platform::SendOutcome send(platform::WindowHandle window, std::uint32_t timeoutMs = simlink::kSendTimeoutMs);
   // A message without meaning (number 0) sent to window: delivered once the
   // window has handled everything sent to it before, an earlier send that timed
   // out included.
-  platform::SendOutcome settle(platform::WindowHandle window, std::uint32_t timeoutMs = kSendTimeoutMs);
+  platform::SendOutcome settle(platform::WindowHandle window, std::uint32_t timeoutMs = simlink::kSendTimeoutMs);
 
  private:
-  static constexpr std::size_t kMemoryBytes = 0x8000;
-
   WindowsSystem& system_;
   std::uint32_t message_ = 0;
   platform::Atom atom_ = 0;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "ModuleClient.h"
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
+#include "simlink/protocol/RequestBlock.h"
 
 namespace veltrim::relay {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 using Answer = platform::IpcServer::Answer;
 using Disposition = platform::IpcServer::Disposition;
 
-constexpr std::uint32_t kModuleVersionOffset = 0x3304;
 constexpr const char* kHalfName = "veltrim-relay-win.exe";
 
 }  // namespace
@@ -23,7 +23,8 @@ ModuleRelay::ModuleRelay(ModuleSide& module, platform::IpcServer& server, std::u
       server_(server),
       ipcMessage_(ipcMessage),
       report_(report),
-      mirrors_{Mirror{kModuleWindowClass}, Mirror{kNetworkClientWindowClass}, Mirror{kSimulatorWindowClass}} {}
+      mirrors_{Mirror{simlink::kModuleWindowClass}, Mirror{simlink::kFlightSimulatorWindowClass},
+               Mirror{simlink::kXPlaneWindowClass}} {}
 
 ModuleRelay::Mirror* ModuleRelay::mirrorOfServerWindow(std::size_t serverWindow) {
   for (Mirror& mirror : mirrors_) {
@@ -98,11 +99,11 @@ void ModuleRelay::reportModule(const char* prefix) {
     const std::string version = moduleVersionText(handle);
     std::fprintf(report_, "%smodule found: window %s, version %s\n", prefix, found->className, version.c_str());
   } else if (moduleReported_) {
-    std::fprintf(report_, "%sthe module went away (no window %s or %s); waiting for it\n", prefix, kModuleWindowClass,
-                 kNetworkClientWindowClass);
+    std::fprintf(report_, "%sthe module went away (no window %s or %s); waiting for it\n", prefix,
+                 simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass);
   } else {
-    std::fprintf(report_, "%sno module window (%s or %s) yet; waiting for it\n", prefix, kModuleWindowClass,
-                 kNetworkClientWindowClass);
+    std::fprintf(report_, "%sno module window (%s or %s) yet; waiting for it\n", prefix, simlink::kModuleWindowClass,
+                 simlink::kFlightSimulatorWindowClass);
   }
   std::fflush(report_);
   reportedModule_ = handle;
@@ -111,12 +112,9 @@ void ModuleRelay::reportModule(const char* prefix) {
 
 // The relay's own exchange: one read of the module's version word.
 std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
-  std::uint8_t request[24] = {};
-  channel::PutLong(request, 1);  // a read record: id, offset, size, destination, then its 4 bytes
-  channel::PutLong(request + 4, kModuleVersionOffset);
-  channel::PutLong(request + 8, 4);
-  channel::PutLong(request + 12, 1);
-  channel::PutLong(request + 20, 0);  // the end mark
+  std::uint8_t request[simlink::kReadHeadBytes + 4 + simlink::kEndMarkBytes] = {};
+  simlink::WriteRecordHead(request, {simlink::kReadRecord, simlink::kModuleVersionOffset, 4, 1});
+  simlink::StoreLong(request + simlink::kReadHeadBytes + 4, simlink::kEndRecord);
   if (!moduleSettled()) return "not read (the module does not answer)";
   if (!CopyRequestBlock(request, staging_, layout_)) return "not read";
   platform::SendOutcome outcome;
@@ -132,7 +130,7 @@ std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
   if (!CopyReadResults(std::span(staging_).first(layout_.blockBytes()), layout_, request)) {
     return "not read (the module's answer was malformed)";
   }
-  return simlink::ModuleVersionText(static_cast<std::int32_t>(channel::GetLong(request + 16)));
+  return simlink::ModuleVersionText(static_cast<std::int32_t>(simlink::LoadLong(request + simlink::kReadHeadBytes)));
 }
 
 bool ModuleRelay::moduleSettled() {

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "simlink/protocol/RequestBlock.h"
+
 namespace veltrim::relay {
 
 // Where the records of a block that went out stand.
@@ -22,7 +24,7 @@ struct BlockLayout {
   std::vector<Record> records;
   std::uint32_t endMark = 0;  // position of the end mark
 
-  std::size_t blockBytes() const { return endMark + 4; }  // the end mark included
+  std::size_t blockBytes() const { return endMark + simlink::kEndMarkBytes; }  // the end mark included
 };
 
 // Copies the block at the start of source to the start of target and describes it

@@ -6,12 +6,15 @@
 namespace veltrim::relay::channel {
 namespace {
 
+using simlink::LoadLong;
+using simlink::StoreLong;
+
 constexpr const char* kFileMark = "veltrim-relay channel 1";
 
 std::vector<std::uint8_t> frameWith(Kind kind, std::size_t payloadBytes) {
   std::vector<std::uint8_t> frame(kHeadBytes + payloadBytes);
-  PutLong(frame.data(), static_cast<std::uint32_t>(kind));
-  PutLong(frame.data() + 4, static_cast<std::uint32_t>(payloadBytes));
+  StoreLong(frame.data(), static_cast<std::uint32_t>(kind));
+  StoreLong(frame.data() + 4, static_cast<std::uint32_t>(payloadBytes));
   return frame;
 }
 
@@ -38,22 +41,13 @@ std::string_view valueOf(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-void PutLong(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t GetLong(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 void PutQuad(std::uint8_t* at, std::uint64_t value) {
-  PutLong(at, static_cast<std::uint32_t>(value));
-  PutLong(at + 4, static_cast<std::uint32_t>(value >> 32));
+  StoreLong(at, static_cast<std::uint32_t>(value));
+  StoreLong(at + 4, static_cast<std::uint32_t>(value >> 32));
 }
 
 std::uint64_t GetQuad(const std::uint8_t* at) {
-  return static_cast<std::uint64_t>(GetLong(at)) | static_cast<std::uint64_t>(GetLong(at + 4)) << 32;
+  return static_cast<std::uint64_t>(LoadLong(at)) | static_cast<std::uint64_t>(LoadLong(at + 4)) << 32;
 }
 
 std::vector<std::uint8_t> EncodeFrame(Kind kind, std::span<const std::uint8_t> payload) {
@@ -64,8 +58,8 @@ std::vector<std::uint8_t> EncodeFrame(Kind kind, std::span<const std::uint8_t> p
 
 std::vector<std::uint8_t> EncodeHello(const Key& key) {
   std::vector<std::uint8_t> frame = frameWith(Kind::Hello, 8 + kKeyBytes);
-  PutLong(frame.data() + kHeadBytes, kMagic);
-  PutLong(frame.data() + kHeadBytes + 4, kVersion);
+  StoreLong(frame.data() + kHeadBytes, kMagic);
+  StoreLong(frame.data() + kHeadBytes + 4, kVersion);
   std::memcpy(frame.data() + kHeadBytes + 8, key.data(), kKeyBytes);
   return frame;
 }
@@ -78,7 +72,7 @@ std::vector<std::uint8_t> EncodeWindows(const WindowSet& windows) {
 
 std::vector<std::uint8_t> EncodeSetup(std::int32_t result) {
   std::vector<std::uint8_t> frame = frameWith(Kind::Setup, 4);
-  PutLong(frame.data() + kHeadBytes, static_cast<std::uint32_t>(result));
+  StoreLong(frame.data() + kHeadBytes, static_cast<std::uint32_t>(result));
   return frame;
 }
 
@@ -98,9 +92,9 @@ std::vector<std::uint8_t> EncodeSettle(std::uint64_t window) {
 std::vector<std::uint8_t> EncodeResult(const SendResult& result, std::span<const std::uint8_t> block) {
   std::vector<std::uint8_t> frame = frameWith(Kind::Result, 12 + block.size());
   std::uint8_t* at = frame.data() + kHeadBytes;
-  PutLong(at, result.delivered ? 1 : 0);
-  PutLong(at + 4, result.reply);
-  PutLong(at + 8, result.errorCode);
+  StoreLong(at, result.delivered ? 1 : 0);
+  StoreLong(at + 4, result.reply);
+  StoreLong(at + 8, result.errorCode);
   if (!block.empty()) std::memcpy(at + 12, block.data(), block.size());
   return frame;
 }
@@ -118,7 +112,7 @@ std::optional<std::uint64_t> DecodeMapped(const Frame& frame) {
 
 std::optional<Key> DecodeHello(const Frame& frame) {
   if (frame.kind != Kind::Hello || frame.payload.size() != 8 + kKeyBytes) return std::nullopt;
-  if (GetLong(frame.payload.data()) != kMagic || GetLong(frame.payload.data() + 4) != kVersion) return std::nullopt;
+  if (LoadLong(frame.payload.data()) != kMagic || LoadLong(frame.payload.data() + 4) != kVersion) return std::nullopt;
   Key key;
   std::memcpy(key.data(), frame.payload.data() + 8, kKeyBytes);
   return key;
@@ -133,7 +127,7 @@ std::optional<WindowSet> DecodeWindows(const Frame& frame) {
 
 std::optional<std::int32_t> DecodeSetup(const Frame& frame) {
   if (frame.kind != Kind::Setup || frame.payload.size() != 4) return std::nullopt;
-  return static_cast<std::int32_t>(GetLong(frame.payload.data()));
+  return static_cast<std::int32_t>(LoadLong(frame.payload.data()));
 }
 
 std::optional<WindowRequest> DecodeWindowRequest(const Frame& frame) {
@@ -153,7 +147,7 @@ std::optional<SendResult> DecodeResult(const Frame& frame, std::span<const std::
   }
   const std::uint8_t* at = frame.payload.data();
   block = std::span<const std::uint8_t>(frame.payload).subspan(12);
-  return SendResult{GetLong(at) != 0, GetLong(at + 4), GetLong(at + 8)};
+  return SendResult{LoadLong(at) != 0, LoadLong(at + 4), LoadLong(at + 8)};
 }
 
 bool FrameReader::next(Frame& frame) {
@@ -161,13 +155,13 @@ bool FrameReader::next(Frame& frame) {
   const std::size_t waiting = buffer_.size() - start_;
   if (waiting < kHeadBytes) return false;
   const std::uint8_t* head = buffer_.data() + start_;
-  const std::uint32_t length = GetLong(head + 4);
+  const std::uint32_t length = LoadLong(head + 4);
   if (length > kPayloadLimit) {
     broken_ = true;
     return false;
   }
   if (waiting < kHeadBytes + length) return false;
-  frame.kind = static_cast<Kind>(GetLong(head));
+  frame.kind = static_cast<Kind>(LoadLong(head));
   frame.payload.assign(head + kHeadBytes, head + kHeadBytes + length);
   start_ += kHeadBytes + length;
   if (start_ == buffer_.size()) {

@@ -28,13 +28,16 @@
 #include <string_view>
 #include <vector>
 
+#include "simlink/protocol/IpcProtocol.h"
+#include "simlink/protocol/RequestBlock.h"
+
 namespace veltrim::relay::channel {
 
 inline constexpr std::uint32_t kMagic = 0x594C5256;  // "VRLY"
 inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::size_t kKeyBytes = 32;
 inline constexpr std::size_t kHeadBytes = 8;
-inline constexpr std::size_t kBlockLimit = 0x7F00;
+inline constexpr std::size_t kBlockLimit = simlink::kRequestBlockLimit;
 inline constexpr std::size_t kPayloadLimit = 16 + kBlockLimit;  // the largest frame's payload
 inline constexpr const char* kChannelFileName = "veltrim-relay.channel";
 
@@ -54,7 +57,8 @@ enum class Kind : std::uint32_t {
 };
 
 // The windows a look found, in the order of kWindowClasses; 0 where none.
-inline constexpr std::array<const char*, 3> kWindowClasses = {"UIPCMAIN", "FS98MAIN", "X-System"};
+inline constexpr std::array<const char*, 3> kWindowClasses = {
+    simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass, simlink::kXPlaneWindowClass};
 using WindowSet = std::array<std::uint64_t, 3>;
 
 struct Frame {
@@ -68,8 +72,7 @@ struct SendResult {
   std::uint32_t errorCode = 0;  // 0 with delivered false: timed out
 };
 
-void PutLong(std::uint8_t* at, std::uint32_t value);
-std::uint32_t GetLong(const std::uint8_t* at);
+// 64-bit little-endian fields, beside the block's 32-bit ones (simlink::StoreLong).
 void PutQuad(std::uint8_t* at, std::uint64_t value);
 std::uint64_t GetQuad(const std::uint8_t* at);
 

@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/module/IpcServer.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "system/UnixIpcSystem.h"
 
 namespace veltrim::relay {
@@ -46,7 +47,7 @@ bool serveRounds(platform::IpcServer& server, ChannelServer& channel, ModuleRela
 }
 
 int serve(const RelayOptions& options) {
-  const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC");
+  const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage(simlink::kIpcMessageName);
   if (ipcMessage == 0) {
     std::fprintf(stderr, "veltrim-relay: cannot register the IPC message in %s\n", platform::RuntimeFolder().c_str());
     return 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::relay {
 namespace {

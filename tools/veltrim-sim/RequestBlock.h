@@ -8,8 +8,6 @@
 
 namespace veltrim::sim {
 
-inline constexpr std::size_t kRequestBlockLimit = 0x7F00;  // end mark included
-
 // Serves the block at the start of a client's mapping of mappingSize bytes. The
 // whole block is checked before anything is done, so a malformed block (an
 // unknown id, a record or the end mark beyond 0x7F00 bytes or beyond the mapping,

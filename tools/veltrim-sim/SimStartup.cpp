@@ -1,6 +1,7 @@
 #include "SimStartup.h"
 
 #include "Scenario.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace veltrim::sim {
 namespace {
@@ -14,10 +15,10 @@ void storeWord(OffsetMemory& memory, std::uint32_t offset, std::uint32_t value) 
 // The handshake offsets; what the command line gives wins over the scenario.
 void storeHandshake(OffsetMemory& memory, const SimOptions& options, bool onlyGiven) {
   if (!onlyGiven || options.moduleVersion) {
-    storeWord(memory, kModuleVersionOffset, options.moduleVersion.value_or(kDefaultModuleVersion));
+    storeWord(memory, simlink::kModuleVersionOffset, options.moduleVersion.value_or(kDefaultModuleVersion));
   }
   if (!onlyGiven || options.simWord) {
-    storeWord(memory, kSimWordOffset, options.simWord.value_or(kSimWordBase | kDefaultSimNumber));
+    storeWord(memory, simlink::kSimulatorWordOffset, options.simWord.value_or(kSimWordBase | kDefaultSimNumber));
   }
 }
 
@@ -42,11 +43,11 @@ bool PrepareMemory(OffsetMemory& memory, const SimOptions& options, std::string&
 std::vector<const char*> WindowClasses(SimMode mode) {
   switch (mode) {
     case SimMode::Fsuipc:
-      return {"UIPCMAIN", "FS98MAIN"};
+      return {simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass};
     case SimMode::WideClient:
-      return {"FS98MAIN"};
+      return {simlink::kFlightSimulatorWindowClass};
     case SimMode::XpUipc:
-      return {"UIPCMAIN", "X-System"};
+      return {simlink::kModuleWindowClass, simlink::kXPlaneWindowClass};
   }
   return {};
 }

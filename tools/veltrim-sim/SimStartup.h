@@ -9,8 +9,6 @@
 
 namespace veltrim::sim {
 
-inline constexpr std::uint32_t kModuleVersionOffset = 0x3304;
-inline constexpr std::uint32_t kSimWordOffset = 0x3308;
 inline constexpr std::uint32_t kXPlaneFlagOffset = 0x6FFF;
 
 // The handshake values, the X-Plane flag, the scenario (an explicit handshake

@@ -17,6 +17,7 @@
 #include "SocketTransport.h"
 #include "UnixStartup.h"
 #include "platform/module/IpcServer.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "system/UnixIpcSystem.h"
 
 namespace {
@@ -38,7 +39,7 @@ int serve(const sim::SimOptions& options) {
   }
 
   system::UnixIpcSystem ipc;
-  const std::uint32_t ipcMessage = ipc.registerWindowMessage("FSASMLIB:IPC");
+  const std::uint32_t ipcMessage = ipc.registerWindowMessage(simlink::kIpcMessageName);
   if (ipcMessage == 0) {
     std::fprintf(stderr, "veltrim-sim: cannot register the IPC message\n");
     return 2;

@@ -18,7 +18,7 @@
 #include "ModuleClient.h"
 #include "RelayChannel.h"
 #include "WindowsHalf.h"
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
 #include "win/Win32System.h"
 
 namespace veltrim::relay {

@@ -1,6 +1,14 @@
-#include "simlink/IpcProtocol.h"
+#include "simlink/protocol/IpcProtocol.h"
+
+#include <cstdio>
 
 namespace veltrim::simlink {
+
+std::string MappingName(std::uint32_t processId) {
+  char name[24];  // the protocol's field: the longest name and its NUL fill it
+  std::snprintf(name, sizeof name, "%s:%X:1", kIpcMessageName, static_cast<unsigned>(processId));
+  return name;
+}
 
 std::array<std::string, 16> MakeLinkErrorTexts(const std::string& moduleName) {
   return {
