@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "ModuleRelay.h"
 #include "WindowsHalf.h"
@@ -372,8 +373,7 @@ platform::SendOutcome ChannelServer::askInArea(Kind kind, platform::WindowHandle
     return lost();
   }
   const auto watchUntil = Clock::now() + WindowsHalf::kWatchSpan;
-  while (area_.load(ExchangeArea::AnswerCount) != number && Clock::now() < watchUntil) {
-  }
+  while (area_.load(ExchangeArea::AnswerCount) != number && Clock::now() < watchUntil) std::this_thread::yield();
   if (area_.load(ExchangeArea::AnswerCount) != number) {
     area_.store(ExchangeArea::NativeAsleep, 1);
     while (area_.load(ExchangeArea::AnswerCount) != number) {

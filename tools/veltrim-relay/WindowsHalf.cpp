@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "simlink/protocol/IpcProtocol.h"
 
@@ -50,7 +51,10 @@ bool WindowsHalf::serve(HalfSocket& socket, channel::FrameReader& reader, const 
       continue;
     }
     if (!lookWhenDue(socket, reported, nextLook)) return true;
-    if (token != 0 && Clock::now() - lastAnswer < kWatchSpan) continue;  // a busy program asks again soon
+    if (token != 0 && Clock::now() - lastAnswer < kWatchSpan) {
+      std::this_thread::yield();  // a busy program asks again soon
+      continue;
+    }
     if (token != 0) {
       area.store(ExchangeArea::WindowsAsleep, 1);
       if (area.load(ExchangeArea::RequestCount) != answered) {
