@@ -11,9 +11,10 @@
 # The stand-ins stop when the program ends.
 #
 # --wine: the module stand-in's Windows build (veltrim-sim-win) in a Wine prefix
-# of its own (BUILD_DIR/wine-demo), veltrim-relay in the same prefix (what it
-# says in BUILD_DIR/relay.log), and the program reaching the module through the
-# relay. Without a display a virtual one (Xvfb) is started for Wine's windows.
+# of its own (BUILD_DIR/wine-demo), the relay's two halves (veltrim-relay natively,
+# veltrim-relay-win.exe in the same prefix; what they say in BUILD_DIR/relay.log
+# and BUILD_DIR/relay-win.log), and the program reaching the module through them.
+# Without a display a virtual one (Xvfb) is started for Wine's windows.
 #
 # VELTRIM_TRACK_PORT gives veltrim-track another port (the shipped settings
 # report to 8470).
@@ -51,11 +52,12 @@ wineserver=/usr/lib/wine/wineserver
 
 sim_pid=""
 relay_pid=""
+relay_win_pid=""
 track_pid=""
 xvfb_pid=""
 stop_stand_ins() {
-  for pid in $relay_pid $sim_pid $track_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $relay_pid $sim_pid $track_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $relay_win_pid $relay_pid $sim_pid $track_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $relay_win_pid $relay_pid $sim_pid $track_pid; do wait "$pid" 2>/dev/null || true; done
   if $wine_mode; then timeout 20 "$wineserver" -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -109,13 +111,29 @@ start_module_under_wine() {
   await_stand_in veltrim-sim-win "$sim_pid" "$ready_dir/sim" 1800
   echo "veltrim-sim-win serves the demo scenario under Wine (prefix $WINEPREFIX): every write"
   echo "  of the program shows as a line in $journal"
-  # The relay, in the same prefix: the module for Veltrim, a client of the module under Wine.
-  "$wine64" "$build/bin/veltrim-relay.exe.so" --ready-file "$ready_dir/relay" --parent "$$" \
-    >"$build/relay.log" 2>&1 &
+  # The relay: its native half is the module for Veltrim, its Windows half (in the
+  # same prefix) a client of the module under Wine.
+  "$build/bin/veltrim-relay" --ready-file "$ready_dir/relay" --parent "$$" >"$build/relay.log" 2>&1 &
   relay_pid=$!
-  await_stand_in veltrim-relay "$relay_pid" "$ready_dir/relay" 600
+  await_stand_in veltrim-relay "$relay_pid" "$ready_dir/relay"
+  "$wine64" "$build/bin/veltrim-relay-win.exe" >"$build/relay-win.log" 2>&1 &
+  relay_win_pid=$!
+  for _ in $(seq 1 300); do
+    grep -q "joined" "$build/relay.log" && break
+    if ! kill -0 "$relay_win_pid" 2>/dev/null; then
+      sed 's/^/  /' "$build/relay-win.log" >&2
+      echo "veltrim-relay-win.exe did not start, so Veltrim was not started" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  grep -q "joined" "$build/relay.log" || {
+    echo "veltrim-relay-win.exe did not join veltrim-relay within 30 s, so Veltrim was not started" >&2
+    exit 1
+  }
   sed 's/^/  /' "$build/relay.log"
-  echo "veltrim-relay serves (process $relay_pid); what it says goes to $build/relay.log"
+  echo "veltrim-relay serves (process $relay_pid), joined by veltrim-relay-win.exe (process $relay_win_pid);"
+  echo "  what they say goes to $build/relay.log and $build/relay-win.log"
 }
 
 if $wine_mode; then

@@ -9,8 +9,9 @@
 #
 #   run.sh --wine   the whole path of a simulator under Wine instead: the module
 #                   stand-in's Windows build (veltrim-sim-win) in a Wine prefix of
-#                   its own (build/wine-demo), veltrim-relay in the same prefix, and
-#                   the program reaching the module through the relay. Without a
+#                   its own (build/wine-demo), the relay's two halves (veltrim-relay
+#                   natively, veltrim-relay-win.exe in the same prefix), and the
+#                   program reaching the module through them. Without a
 #                   display a virtual one (Xvfb) is started for Wine's windows.
 #
 # Without a display (no DISPLAY set) the program runs with Qt's offscreen
@@ -29,7 +30,7 @@ fi
 bash "$root/scripts/install-deps.sh"
 # The program and the stand-ins only: the tests and benchmarks are the test command's.
 targets="Veltrim veltrim-sim veltrim-track"
-$wine_mode && targets="$targets veltrim-sim-win veltrim-relay"
+$wine_mode && targets="$targets veltrim-sim-win veltrim-relay veltrim-relay-win"
 VELTRIM_BUILD_TARGETS="$targets" bash "$root/scripts/build.sh" "$root/build"
 if $wine_mode; then
   exec bash "$root/scripts/launch.sh" --wine "$root/build"

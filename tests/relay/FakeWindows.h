@@ -2,8 +2,8 @@
 // The Windows side of the relay for its native tests: top-level windows by class,
 // the relay's mapping and atom, and a module behind the windows that serves the
 // block in the relay's mapping against 64 KiB of memory, or fails as a test asks.
-// Thread-safe: the relay runs on a thread of its own while the test acts as the
-// program.
+// Thread-safe: the relay's halves run on threads of their own while the test acts
+// as the program.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -39,14 +39,25 @@ class FakeWindows final : public relay::WindowsSystem {
     store(0x3308, 0xFADE0008);  // FSX
   }
 
-  // Windows and module behaviour, from the test's thread.
-  void showWindow(const std::string& className) {
+  // Windows and module behaviour, from the test's thread. A class's newest
+  // window is the one a look finds.
+  platform::WindowHandle showWindow(const std::string& className) {
     std::lock_guard lock(mutex_);
-    windows_[className] = nextWindow_++;
+    windows_[className].push_back(nextWindow_);
+    return nextWindow_++;
   }
   void hideWindow(const std::string& className) {
     std::lock_guard lock(mutex_);
     windows_.erase(className);
+  }
+  void destroyWindow(platform::WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    forget(window);
+  }
+  // The window the last message of the link went to.
+  platform::WindowHandle lastWindow() {
+    std::lock_guard lock(mutex_);
+    return lastWindow_;
   }
   void behave(Module module, std::uint32_t reply = 0) {
     std::lock_guard lock(mutex_);
@@ -81,7 +92,7 @@ class FakeWindows final : public relay::WindowsSystem {
   platform::WindowHandle findWindow(std::string_view className) override {
     std::lock_guard lock(mutex_);
     const auto found = windows_.find(std::string(className));
-    return found == windows_.end() ? 0 : found->second;
+    return found == windows_.end() || found->second.empty() ? 0 : found->second.back();
   }
   std::uint32_t registerWindowMessage(std::string_view) override { return failing_ == Step::Message ? 0 : kIpcMessage; }
   platform::Atom addGlobalAtom(std::string_view name) override {
@@ -107,13 +118,14 @@ class FakeWindows final : public relay::WindowsSystem {
   void unmapView(std::uint8_t*) override { --views_; }
   void closeMapping(platform::MappingHandle) override { --mappings_; }
   std::uint32_t currentProcessId() override { return 0x2A; }
-  void pumpMessages() override {}
 
   platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                            std::int64_t, std::uint32_t) override {
     std::lock_guard lock(mutex_);
     bool known = false;
-    for (const auto& [className, handle] : windows_) known = known || handle == window;
+    for (const auto& [className, handles] : windows_) {
+      for (const platform::WindowHandle handle : handles) known = known || handle == window;
+    }
     if (!known) return {false, 0, kInvalidWindowHandle};
     if (message == 0) {
       ++settles_;
@@ -121,6 +133,7 @@ class FakeWindows final : public relay::WindowsSystem {
     }
     if (message != kIpcMessage || (wParam & 0xFFFF) != kAtom) return {true, 0, 0};
     ++ipcSends_;
+    lastWindow_ = window;
     switch (module_) {
       case Module::Serve:
         return {true, serve() ? 1u : 0u, 0};
@@ -132,7 +145,7 @@ class FakeWindows final : public relay::WindowsSystem {
       case Module::Fail:
         return {false, 0, kInvalidWindowHandle};
       case Module::FailAndVanish:
-        for (auto it = windows_.begin(); it != windows_.end();) it = it->second == window ? windows_.erase(it) : ++it;
+        forget(window);
         return {false, 0, kInvalidWindowHandle};
       case Module::Corrupt:
         serve();
@@ -149,6 +162,9 @@ class FakeWindows final : public relay::WindowsSystem {
   static constexpr platform::Atom kAtom = 0xC0DE;
   static constexpr std::uint32_t kInvalidWindowHandle = 1400;
 
+  void forget(platform::WindowHandle window) {
+    for (auto& [className, handles] : windows_) std::erase(handles, window);
+  }
   std::uint32_t field(std::size_t at) const {
     std::uint32_t value = 0;
     std::memcpy(&value, &view_[at], 4);
@@ -176,7 +192,8 @@ class FakeWindows final : public relay::WindowsSystem {
   }
 
   std::mutex mutex_;
-  std::map<std::string, platform::WindowHandle> windows_;
+  std::map<std::string, std::vector<platform::WindowHandle>> windows_;
+  platform::WindowHandle lastWindow_ = 0;
   platform::WindowHandle nextWindow_ = 0x10010;
   Module module_ = Module::Serve;
   std::uint32_t reply_ = 0;

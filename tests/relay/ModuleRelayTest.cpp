@@ -1,6 +1,7 @@
 // The relay's Unix side and its handling of the module's answers, natively: the
 // program's own link (or a bare client of the IPC layer) on the test's thread, the
-// relay on a thread of its own, and a Windows side whose module the test steers.
+// relay's two halves on threads of their own, and a Windows side whose module the
+// test steers.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "FakeWindows.h"
-#include "ModuleRelay.h"
 #include "RelayProgram.h"
+#include "RunningRelay.h"
 #include "platform/IpcWire.h"
 #include "simlink/ModuleLink.h"
 #include "support/LinkFailures.h"
@@ -33,46 +34,8 @@ using test::FakeWindows;
 
 bool windowOffered(const char* className) { return fs::exists(platform::WindowSocketPath(className)); }
 
-// True once condition holds, within a bound.
-bool comesTrue(const std::function<bool()>& condition) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// The relay over windows, serving on a thread of its own while it lives.
-class RunningRelay {
- public:
-  explicit RunningRelay(FakeWindows& windows, bool start = true)
-      : client_(windows),
-        report_(std::fopen(reportPath_.c_str(), "w")),
-        relay_(windows, client_, server_, system::UnixIpcSystem().registerWindowMessage("FSASMLIB:IPC"), report_) {
-    EXPECT_EQ(client_.open(), simlink::IPC_OK);
-    server_.setHandler([this](const platform::IpcServer::Request& request) { return relay_.onRequest(request); });
-    relay_.mirrorWindows();
-    if (start) thread_ = std::thread([this] { relay_.run(); });
-  }
-  ~RunningRelay() {
-    server_.requestStop();
-    if (thread_.joinable()) thread_.join();
-    server_.closeWindows();
-    std::fclose(report_);
-  }
-  void mirrorWindows() { relay_.mirrorWindows(); }  // only while not started
-  std::string report() const { return test::TempFolder::read(reportPath_); }
-
- private:
-  test::TempFolder folder_;
-  std::string reportPath_ = folder_.file("report.txt");
-  relay::ModuleClient client_;
-  platform::IpcServer server_;
-  std::FILE* report_;
-  relay::ModuleRelay relay_;
-  std::thread thread_;
-};
+using test::comesTrue;
+using test::RunningRelay;
 
 class ModuleRelayTest : public ::testing::Test {
  protected:
@@ -85,29 +48,27 @@ class ModuleRelayTest : public ::testing::Test {
 };
 
 TEST_F(ModuleRelayTest, OffersExactlyTheWindowsOfTheWindowsSideAndSaysWhatItFound) {
-  RunningRelay relay(windows, false);
+  RunningRelay relay(windows);
   EXPECT_FALSE(windowOffered("UIPCMAIN") || windowOffered("FS98MAIN") || windowOffered("X-System"));
-  EXPECT_EQ(relay.report(), "veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n");
 
   windows.showWindow("FS98MAIN");
   windows.showWindow("X-System");
-  relay.mirrorWindows();
-  EXPECT_TRUE(windowOffered("FS98MAIN"));
-  EXPECT_TRUE(windowOffered("X-System"));
+  EXPECT_TRUE(comesTrue([] { return windowOffered("FS98MAIN") && windowOffered("X-System"); }));
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find("window FS98MAIN") != std::string::npos; }));
   EXPECT_FALSE(windowOffered("UIPCMAIN"));
 
   windows.showWindow("UIPCMAIN");
   windows.hideWindow("X-System");
-  relay.mirrorWindows();
-  EXPECT_TRUE(windowOffered("UIPCMAIN"));
-  EXPECT_FALSE(windowOffered("X-System"));
+  EXPECT_TRUE(comesTrue([] { return windowOffered("UIPCMAIN") && !windowOffered("X-System"); }));
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find("window UIPCMAIN") != std::string::npos; }));
 
   windows.hideWindow("UIPCMAIN");
   windows.hideWindow("FS98MAIN");
-  relay.mirrorWindows();
-  EXPECT_FALSE(windowOffered("UIPCMAIN") || windowOffered("FS98MAIN"));
+  EXPECT_TRUE(comesTrue([] { return !windowOffered("UIPCMAIN") && !windowOffered("FS98MAIN"); }));
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find("went away") != std::string::npos; }));
   EXPECT_EQ(relay.report(),
-            "veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"
+            "veltrim-relay: waiting for veltrim-relay-win.exe in the simulator's prefix\n"
+            "veltrim-relay: veltrim-relay-win.exe joined; no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"
             "veltrim-relay: module found: window FS98MAIN, version 4.974b\n"
             "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"
             "veltrim-relay: the module went away (no window UIPCMAIN or FS98MAIN); waiting for it\n");
@@ -136,7 +97,9 @@ TEST_F(ModuleRelayTest, TheProgramsLinkMeetsTheModuleOneMessagePerExchange) {
       std::vector<FakeWindows::Write>(journal.end() - 3, journal.end()),
       (std::vector<FakeWindows::Write>{{0x033C, {0x01}}, {0x0BC0, {0x34, 0x12}}, {0x0BC4, {0xFF, 0xFF, 0xFF, 0xFF}}}));
   EXPECT_EQ(windows.mappingName, "FSASMLIB:IPC:2A:1");
-  EXPECT_EQ(relay.report(), "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n");
+  EXPECT_EQ(relay.report(),
+            "veltrim-relay: waiting for veltrim-relay-win.exe in the simulator's prefix\n"
+            "veltrim-relay: veltrim-relay-win.exe joined; module found: window UIPCMAIN, version 4.974b\n");
 }
 
 // Two links at once (another program, or the program connecting again): each
@@ -210,7 +173,7 @@ TEST_F(ModuleRelayTest, AWindowThatVanishedAtTheSendIsWithdrawnAtOnce) {
   const int before = windows.ipcSends();
   EXPECT_THROW(static_cast<void>(link.WriteOffsetByte(0x033C, 1, 1)), test::ProgramEnded);
   EXPECT_EQ(status.last(1), "FSUIPC Process errorIPC sendmessage failed all retries");
-  EXPECT_EQ(windows.ipcSends() - before, 1) << "the link's repeats find no window any more";
+  EXPECT_EQ(windows.ipcSends() - before, 1) << "the link's repeats reach no window any more";
   EXPECT_FALSE(windowOffered("UIPCMAIN"));
 }
 
@@ -326,14 +289,24 @@ struct SetupFailure {
 
 class RelaySetup : public ModuleRelayTest, public ::testing::WithParamInterface<SetupFailure> {};
 
-TEST_P(RelaySetup, FailsWithTheResultCodeOfItsStepAndLeavesNothing) {
+TEST_P(RelaySetup, TheWindowsHalfsOwnLinkFailingIsShownAndLeavesNothing) {
   const SetupFailure& f = GetParam();
   windows.showWindow("UIPCMAIN");
   windows.failAt(f.step);
-  EXPECT_EQ(relay::RunRelay({}, windows), f.status);
+  RunningRelay relay(windows, false);
+  relay.startHalf();
+  const std::string line = "veltrim-relay: veltrim-relay-win.exe cannot link to the module: " +
+                           simlink::MakeLinkErrorTexts("FSUIPC")[static_cast<std::size_t>(f.status)] +
+                           "; waiting for veltrim-relay-win.exe in the simulator's prefix\n";
+  EXPECT_TRUE(comesTrue([&] { return relay.report().find(line) != std::string::npos; })) << relay.report();
+  relay.stopHalf();
   EXPECT_FALSE(windows.holdsAnything());
   EXPECT_FALSE(windowOffered("UIPCMAIN"));
-  EXPECT_FALSE(fs::exists(runtime.path() + "/veltrim-relay.lock"));
+
+  windows.failAt(FakeWindows::Step::None);
+  relay.startHalf();
+  EXPECT_TRUE(comesTrue([&] { return relay.joined(); })) << "the next Windows half may join";
+  EXPECT_TRUE(comesTrue([] { return windowOffered("UIPCMAIN"); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RelaySetup,
@@ -343,17 +316,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, RelaySetup,
                                            SetupFailure{"View", FakeWindows::Step::View, simlink::IPC_VIEW}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Runs the whole relay in a child process over a Windows side with the module's
-// window; its exit status comes back from waitpid.
+// Runs the whole native half in a child process; its exit status comes back from
+// waitpid.
 pid_t startRelay(const std::string& readyFile) {
   const pid_t child = fork();
   if (child == 0) {
-    FakeWindows windows;
-    windows.showWindow("UIPCMAIN");
     relay::RelayOptions options;
     options.readyFile = readyFile;
     std::fclose(stdout);  // its lines are not this test's
-    _exit(relay::RunRelay(options, windows));
+    _exit(relay::RunRelay(options));
   }
   return child;
 }
@@ -370,10 +341,11 @@ TEST_F(ModuleRelayTest, OneRelayPerRuntimeFolderAndItsEndLeavesNothingBehind) {
   const std::string ready = runtime.path() + "/relay.ready";
   const pid_t first = startRelay(ready);
   ASSERT_TRUE(comesTrue([&] { return fs::exists(ready); }));
-  EXPECT_TRUE(windowOffered("UIPCMAIN"));
+  const auto channel = test::ReadChannelFile();
+  ASSERT_TRUE(channel);
 
   EXPECT_EQ(exitStatus(startRelay(runtime.path() + "/second.ready")), 1);
-  EXPECT_TRUE(windowOffered("UIPCMAIN")) << "the first one serves on";
+  EXPECT_EQ(test::ReadChannelFile()->port, channel->port) << "the first one serves on";
 
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);

@@ -158,8 +158,15 @@ TEST_F(LinkOnStandIn, ADroppedPeerFailsTheExchangeWithSendFailure) {
   // time; its windows going away is what fails a send there.
   sim.fault(sim.relay() != nullptr ? "drop" : "refuse 11");
   EXPECT_EQ(exchangeOneRead(), simlink::IPC_SENDMSG);
-  // The link stays usable once the module answers again.
   sim.fault("none");
+  if (sim.relay() != nullptr) {
+    // The windows come back under new handles: the link's own window stays gone,
+    // as on Windows, and a new link finds the new one.
+    EXPECT_EQ(exchangeOneRead(), simlink::IPC_SENDMSG);
+    link.CloseSimulator();
+    ASSERT_TRUE(link.ConnectSimulator());
+  }
+  // The link stays usable once the module answers again.
   EXPECT_EQ(exchangeOneRead(), simlink::IPC_OK);
 }
 

@@ -135,6 +135,7 @@ class SimStandIn {
 
   // The relay in front of the stand-in; nullptr without throughRelay.
   RelayProcess* relay() { return relay_.get(); }
+  WineSession* wine() { return wine_.get(); }  // the relay's session
 
  private:
   void start(const SimStandInOptions& options);

@@ -38,8 +38,8 @@ class RelayLink : public ::testing::Test {
 };
 
 TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
-  EXPECT_TRUE(sim->relay()->waitForOutput("veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"))
-      << sim->relay()->output();
+  EXPECT_TRUE(sim->relay()->waitForOutput("module found: window UIPCMAIN, version 4.974b\n"))
+      << sim->relay()->outputs();
   sim->set(0x0000, 1, 7);
   sim->set(0x7EEB, 1, 9);  // the read's last byte
   std::vector<std::uint8_t> bytes(32492);

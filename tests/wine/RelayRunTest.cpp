@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "joystick/StickFile.h"
 #include "support/RelayProcess.h"
 #include "support/ScopedRuntimeFolder.h"
 #include "support/SimStandIn.h"
+#include "support/StandInProcess.h"
 #include "support/TempFolder.h"
 #include "support/VeltrimProcess.h"
 #include "support/WineSession.h"
@@ -58,15 +60,18 @@ class RelayRun : public ::testing::Test {
   }
 
   // A stick with the throttle on its X axis and the gear on its first button,
-  // moved by the script once the file `go` appears.
-  std::string stickScript(const std::string& go) {
+  // moved by the script once the file `go` appears (the button once `press` does,
+  // when given).
+  std::string stickScript(const std::string& go, const std::string& press = "") {
     joystick::StickAssignment stick;
     for (auto& axis : stick.Axes) axis.NullZone = 40000;
     stick.Axes[0] = {49, 0, false, joystick::kAxisNormal, 1, false, {}};
     stick.Buttons[0].Function = 64;
     EXPECT_TRUE(joystick::WriteStickFile(copy.file("Cockpits/Default/stick/stick0.cfg"), stick));
     const std::string script = copy.outputs() + "/stick.txt";
-    TempFolder::write(script, "attach 4 4\nuntil " + go + "\naxis 0 0 32767\nbutton 0 0 1\nwait 1\nbutton 0 0 0\n");
+    const std::string untilPress = press.empty() ? "" : "until " + press + "\n";
+    TempFolder::write(
+        script, "attach 4 4\nuntil " + go + "\naxis 0 0 32767\n" + untilPress + "button 0 0 1\nwait 1\nbutton 0 0 0\n");
     return script;
   }
 
@@ -104,13 +109,11 @@ TEST_P(RelayStart, ReachesFsReadyWithTheModulesVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Modules, RelayStart,
     ::testing::Values(Start{"Fsuipc", SimStandInOptions().withSim(8), "Veltrim 1.0 FSX, UIPC: 4.974b ",
-                            "veltrim-relay: module found: window UIPCMAIN, version 4.974b\n"},
+                            "module found: window UIPCMAIN, version 4.974b\n"},
                       Start{"NetworkClient", SimStandInOptions().withMode("wideclient").withSim(10),
-                            "Veltrim 1.0 Prepar3D, UIPC: 4.974b ",
-                            "veltrim-relay: module found: window FS98MAIN, version 4.974b\n"},
+                            "Veltrim 1.0 Prepar3D, UIPC: 4.974b ", "module found: window FS98MAIN, version 4.974b\n"},
                       Start{"XPlane", SimStandInOptions().withMode("xpuipc").withModuleVersion(0x49740000),
-                            "Veltrim 1.0 X-Plane, UIPC: 4.974 ",
-                            "veltrim-relay: module found: window UIPCMAIN, version 4.974\n"}),
+                            "Veltrim 1.0 X-Plane, UIPC: 4.974 ", "module found: window UIPCMAIN, version 4.974\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A stick's move and press, polled by the program, carried out by the analog and
@@ -132,19 +135,23 @@ TEST_F(RelayRun, AStickEventReachesTheModuleAsItsControlFunction) {
 }
 
 // Every send of the exchange times out (ten repeats): the link's failure ends the
-// program with its status text.
+// program with its status text. The module freezes once the throttle's write has
+// come, so the start-up's reads (the last comes just after "FS Ready") are done.
 TEST_F(RelayRun, AFrozenModuleEndsTheProgramAfterTheRepeats) {
   TempFolder::write(copy.file("Veltrim.ini"), settings(true));
   SimStandIn sim(SimStandInOptions().withRelay().withSim(8).withScenario("demo.sim"));
   const std::string go = copy.outputs() + "/go";
+  const std::string press = copy.outputs() + "/press";
   RunOptions options;
-  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = stickScript(go);
+  options.environment["VELTRIM_TEST_JOYSTICK_SCRIPT"] = stickScript(go, press);
   VeltrimProcess veltrim(copy, options);
   ASSERT_TRUE(veltrim.waitForWindow(panel2Is("FS Ready"))) << veltrim.output();
+  TempFolder::write(go, "");
+  ASSERT_TRUE(writeComes(sim, {0x088C, 2, {0xFF, 0x3F}})) << veltrim.output();
 
   sim.fault("timeout");
   const auto frozen = std::chrono::steady_clock::now();
-  TempFolder::write(go, "");
+  TempFolder::write(press, "");
   EXPECT_EQ(veltrim.waitForExit(std::chrono::seconds(60)), 1) << veltrim.output();
   const auto took = std::chrono::steady_clock::now() - frozen;
   EXPECT_GE(took, std::chrono::seconds(20)) << "eleven sends of 2 s each";
@@ -156,8 +163,8 @@ TEST_F(RelayRun, WithoutAModuleTheStartShowsTheLinkFailure) {
   ScopedRuntimeFolder runtime;
   WineSession wine;
   RelayProcess relay(wine);
-  EXPECT_TRUE(relay.waitForOutput("veltrim-relay: no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"))
-      << relay.output();
+  EXPECT_TRUE(relay.waitForOutput("joined; no module window (UIPCMAIN or FS98MAIN) yet; waiting for it\n"))
+      << relay.outputs();
   TempFolder::write(copy.file("Veltrim.ini"), settings(false));
   VeltrimProcess veltrim(copy);
   EXPECT_EQ(veltrim.waitForExit(), 0) << veltrim.output();
@@ -166,31 +173,41 @@ TEST_F(RelayRun, WithoutAModuleTheStartShowsTheLinkFailure) {
                                      "Possible cause: FSUIPC not installed, inaccessible, or wrong version"});
 }
 
-// The relay's own end under Wine: one per runtime folder, and a termination or an
-// interrupt removes all it made.
+// The native half's own end: one per runtime folder, and a termination or an
+// interrupt removes all it made, while its Windows half waits for the next one.
 TEST_F(RelayRun, TheRelayRunsOncePerFolderAndEndsLeavingNothing) {
   ScopedRuntimeFolder runtime;
   WineSession wine;
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     RelayProcess relay(wine);
-    const WineSession::Result second = wine.run("veltrim-relay", {});
-    EXPECT_EQ(second.status, 1);
-    EXPECT_NE(second.output.find("another veltrim-relay serves " + runtime.path() + " already"), std::string::npos)
-        << second.output;
-    kill(relay.pid(), signal);
+    StandInProcess second;
+    const std::string secondLog = copy.outputs() + "/second-relay.log";
+    second.start({kRelayPath}, secondLog, false);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (relay.running() && std::chrono::steady_clock::now() < until) {
+    while (second.running() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const int secondStatus = second.stop();
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << secondStatus;
+    EXPECT_NE(TempFolder::read(secondLog).find("another veltrim-relay serves " + runtime.path() + " already"),
+              std::string::npos)
+        << TempFolder::read(secondLog);
+    kill(relay.pid(), signal);
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (relay.running() && std::chrono::steady_clock::now() < ends) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(relay.running()) << "the signal alone ends it";
-    const int status = relay.stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << relay.output();
+    const int status = relay.native().stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << relay.outputs();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(runtime.path())) {
       left.push_back(entry.path().filename());
     }
     EXPECT_EQ(left, std::vector<std::string>{"messages.table"});
+    EXPECT_TRUE(relay.waitForWindowsOutput("veltrim-relay went away; waiting for it to start again"))
+        << relay.outputs();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ModuleClient.h"
 #include "simlink/protocol/IpcProtocol.h"
 #include "simlink/protocol/RequestBlock.h"
 
@@ -13,15 +14,12 @@ namespace {
 using Answer = platform::IpcServer::Answer;
 using Disposition = platform::IpcServer::Disposition;
 
-constexpr auto kLookInterval = std::chrono::milliseconds(500);
-constexpr int kPumpIntervalMs = 50;  // the longest the Windows side's queue waits
+constexpr const char* kHalfName = "veltrim-relay-win.exe";
 
 }  // namespace
 
-ModuleRelay::ModuleRelay(WindowsSystem& windows, ModuleClient& client, platform::IpcServer& server,
-                         std::uint32_t ipcMessage, std::FILE* report)
-    : windows_(windows),
-      client_(client),
+ModuleRelay::ModuleRelay(ModuleSide& module, platform::IpcServer& server, std::uint32_t ipcMessage, std::FILE* report)
+    : module_(module),
       server_(server),
       ipcMessage_(ipcMessage),
       report_(report),
@@ -35,9 +33,43 @@ ModuleRelay::Mirror* ModuleRelay::mirrorOfServerWindow(std::size_t serverWindow)
   return nullptr;
 }
 
-void ModuleRelay::mirrorWindows() {
-  for (Mirror& mirror : mirrors_) {
-    mirror.handle = windows_.findWindow(mirror.className);
+void ModuleRelay::reportWaiting() {
+  std::fprintf(report_, "veltrim-relay: waiting for %s in the simulator's prefix\n", kHalfName);
+  std::fflush(report_);
+}
+
+void ModuleRelay::halfJoined(const channel::WindowSet& windows) {
+  moduleReported_ = false;
+  unsettled_ = 0;
+  offerMirrors(windows);
+  reportModule("veltrim-relay: veltrim-relay-win.exe joined; ");
+}
+
+void ModuleRelay::windowsFound(const channel::WindowSet& windows) {
+  offerMirrors(windows);
+  reportModule("veltrim-relay: ");
+}
+
+void ModuleRelay::halfGone() {
+  offerMirrors({});
+  unsettled_ = 0;
+  std::fprintf(report_, "veltrim-relay: %s went away; waiting for %s in the simulator's prefix\n", kHalfName,
+               kHalfName);
+  std::fflush(report_);
+}
+
+void ModuleRelay::halfCannotLink(std::int32_t result) {
+  const auto texts = simlink::MakeLinkErrorTexts("FSUIPC");
+  const bool known = result > 0 && static_cast<std::size_t>(result) < texts.size();
+  std::fprintf(report_, "veltrim-relay: %s cannot link to the module: %s; waiting for %s in the simulator's prefix\n",
+               kHalfName, known ? texts[static_cast<std::size_t>(result)].c_str() : "an unknown failure", kHalfName);
+  std::fflush(report_);
+}
+
+void ModuleRelay::offerMirrors(const channel::WindowSet& windows) {
+  for (std::size_t m = 0; m < mirrors_.size(); ++m) {
+    Mirror& mirror = mirrors_[m];
+    mirror.handle = windows[m];
     const bool offered = mirror.serverWindow != kNoWindow && server_.hasWindow(mirror.className);
     if (mirror.handle != 0 && !offered) {
       if (server_.createWindow(mirror.className)) {
@@ -52,27 +84,26 @@ void ModuleRelay::mirrorWindows() {
       server_.closeWindow(mirror.className);
     }
   }
-  reportModule();
 }
 
-void ModuleRelay::reportModule() {
+void ModuleRelay::reportModule(const char* prefix) {
   // The module's own window first, as every client looks for it; the simulator's
   // window (the last mirror) is no module.
-  const Mirror* module = nullptr;
-  for (std::size_t m = 0; m + 1 < mirrors_.size() && module == nullptr; ++m) {
-    if (mirrors_[m].handle != 0) module = &mirrors_[m];
+  const Mirror* found = nullptr;
+  for (std::size_t m = 0; m + 1 < mirrors_.size() && found == nullptr; ++m) {
+    if (mirrors_[m].handle != 0) found = &mirrors_[m];
   }
-  const platform::WindowHandle handle = module != nullptr ? module->handle : 0;
+  const platform::WindowHandle handle = found != nullptr ? found->handle : 0;
   if (moduleReported_ && handle == reportedModule_) return;
   if (handle != 0) {
     const std::string version = moduleVersionText(handle);
-    std::fprintf(report_, "veltrim-relay: module found: window %s, version %s\n", module->className, version.c_str());
+    std::fprintf(report_, "%smodule found: window %s, version %s\n", prefix, found->className, version.c_str());
   } else if (moduleReported_) {
-    std::fprintf(report_, "veltrim-relay: the module went away (no window %s or %s); waiting for it\n",
+    std::fprintf(report_, "%sthe module went away (no window %s or %s); waiting for it\n", prefix,
                  simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass);
   } else {
-    std::fprintf(report_, "veltrim-relay: no module window (%s or %s) yet; waiting for it\n",
-                 simlink::kModuleWindowClass, simlink::kFlightSimulatorWindowClass);
+    std::fprintf(report_, "%sno module window (%s or %s) yet; waiting for it\n", prefix, simlink::kModuleWindowClass,
+                 simlink::kFlightSimulatorWindowClass);
   }
   std::fflush(report_);
   reportedModule_ = handle;
@@ -85,7 +116,7 @@ std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
   simlink::WriteRecordHead(request, {simlink::kReadRecord, simlink::kModuleVersionOffset, 4, 1});
   simlink::StoreLong(request + simlink::kReadHeadBytes + 4, simlink::kEndRecord);
   if (!moduleSettled()) return "not read (the module does not answer)";
-  if (!CopyRequestBlock(request, client_.block(), layout_)) return "not read";
+  if (!CopyRequestBlock(request, staging_, layout_)) return "not read";
   platform::SendOutcome outcome;
   switch (sendToModule(window, outcome)) {
     case Sent::TimedOut:
@@ -96,28 +127,38 @@ std::string ModuleRelay::moduleVersionText(platform::WindowHandle window) {
       break;
   }
   if (outcome.reply != 1) return "not read (the module answered " + std::to_string(outcome.reply) + ")";
-  if (!CopyReadResults(client_.block(), layout_, request)) return "not read (the module's answer was malformed)";
+  if (!CopyReadResults(std::span(staging_).first(layout_.blockBytes()), layout_, request)) {
+    return "not read (the module's answer was malformed)";
+  }
   return simlink::ModuleVersionText(static_cast<std::int32_t>(simlink::LoadLong(request + simlink::kReadHeadBytes)));
 }
 
 bool ModuleRelay::moduleSettled() {
   if (unsettled_ == 0) return true;
-  const platform::SendOutcome outcome = client_.settle(unsettled_);
+  const platform::SendOutcome outcome = module_.settle(unsettled_);
   if (!outcome.delivered && outcome.errorCode == 0) return false;  // still busy with the block
-  if (!outcome.delivered) lookAgain_ = true;                       // gone, and the block with it
-  unsettled_ = 0;
+  unsettled_ = 0;                                                  // done with it, or gone and the block with it
   return true;
 }
 
 ModuleRelay::Sent ModuleRelay::sendToModule(platform::WindowHandle window, platform::SendOutcome& outcome) {
-  outcome = client_.send(window);
+  outcome = module_.exchange(window, std::span(staging_).first(layout_.blockBytes()));
   if (outcome.delivered) return Sent::Answered;
   if (outcome.errorCode == 0) {
     unsettled_ = window;
     return Sent::TimedOut;
   }
-  lookAgain_ = true;  // most likely the window went between the look and the send
-  return Sent::Failed;
+  return Sent::Failed;  // most likely the window went between the look and the send
+}
+
+platform::WindowHandle ModuleRelay::pinnedWindow(const Mirror& mirror, std::uint64_t memory) {
+  for (const Pin& pin : pins_) {
+    if (pin.serverWindow == mirror.serverWindow && pin.memory == memory) return pin.window;
+  }
+  // Links that ended long ago give way; a live one is seldom idle for 64 others.
+  if (pins_.size() == kPinsKept) pins_.erase(pins_.begin());
+  pins_.push_back({mirror.serverWindow, memory, mirror.handle});
+  return mirror.handle;
 }
 
 Answer ModuleRelay::onRequest(const platform::IpcServer::Request& request) {
@@ -129,11 +170,12 @@ Answer ModuleRelay::onRequest(const platform::IpcServer::Request& request) {
   const auto memory = server_.memoryForAtom(request.client, static_cast<platform::Atom>(request.wParam & 0xFFFF));
   if (memory.data == nullptr) return {Disposition::Reply, 0};
   const std::span<std::uint8_t> programBlock(memory.data, memory.size);
+  const platform::WindowHandle window = pinnedWindow(*mirror, memory.identity);
 
   if (!moduleSettled()) return {Disposition::Ignore, 0};
-  if (!CopyRequestBlock(programBlock, client_.block(), layout_)) return {Disposition::Reply, 0};
+  if (!CopyRequestBlock(programBlock, staging_, layout_)) return {Disposition::Reply, 0};
   platform::SendOutcome outcome;
-  switch (sendToModule(mirror->handle, outcome)) {
+  switch (sendToModule(window, outcome)) {
     case Sent::TimedOut:
       return {Disposition::Ignore, 0};
     case Sent::Failed:
@@ -142,31 +184,8 @@ Answer ModuleRelay::onRequest(const platform::IpcServer::Request& request) {
       break;
   }
   if (outcome.reply != 1) return {Disposition::Reply, outcome.reply};
-  return {Disposition::Reply, CopyReadResults(client_.block(), layout_, programBlock) ? 1u : 0u};
-}
-
-bool ModuleRelay::run() {
-  using Clock = std::chrono::steady_clock;
-  auto nextLook = Clock::now();
-  auto nextPump = Clock::now();
-  while (!server_.stopRequested()) {
-    if (lookAgain_ || Clock::now() >= nextLook) {
-      lookAgain_ = false;
-      mirrorWindows();
-      nextLook = Clock::now() + kLookInterval;
-    }
-    const auto untilNext =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextLook, nextPump) - Clock::now());
-    if (!server_.runOnce(static_cast<int>(std::clamp<long long>(untilNext.count(), 0, kPumpIntervalMs)))) return false;
-    // The Windows side's queue is looked at between rounds, not after every
-    // exchange: each look is a trip to the Wine server, and the next exchange of
-    // a busy program would wait for it.
-    if (Clock::now() >= nextPump) {
-      windows_.pumpMessages();
-      nextPump = Clock::now() + std::chrono::milliseconds(kPumpIntervalMs);
-    }
-  }
-  return true;
+  const bool copied = CopyReadResults(std::span(staging_).first(layout_.blockBytes()), layout_, programBlock);
+  return {Disposition::Reply, copied ? 1u : 0u};
 }
 
 }  // namespace veltrim::relay

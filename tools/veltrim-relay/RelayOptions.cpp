@@ -5,8 +5,8 @@
 namespace veltrim::relay {
 
 const char* const kRelayUsage =
-    "usage: wine64 veltrim-relay.exe.so [--ready-file PATH] [--parent PID]\n"
-    "Run it in the Wine prefix of the simulator and its module (WINEPREFIX), before Veltrim.\n";
+    "usage: veltrim-relay [--ready-file PATH] [--parent PID]\n"
+    "Then start veltrim-relay-win.exe in the simulator's Wine prefix, with that prefix's own Wine.\n";
 
 bool ParseRelayOptions(int argc, char** argv, RelayOptions& options, std::string& error) {
   return tools::ParseToolOptions(argc, argv, {options.readyFile, options.parentPid, options.help}, {}, error);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ModuleClient.h"
+#include "ChannelServer.h"
 #include "ModuleRelay.h"
 #include "ReadyFile.h"
 #include "StopSignals.h"
@@ -25,50 +25,63 @@ void onStopSignal(int) {
   if (signalledServer != nullptr) signalledServer->requestStop();
 }
 
-// Serves with the relay's own link open and the lock held.
-int serve(const RelayOptions& options, WindowsSystem& windows, ModuleClient& client) {
+// Rounds of the loop until a stop: nothing runs while nothing happens.
+bool serveRounds(platform::IpcServer& server, ChannelServer& channel, ModuleRelay& relay) {
+  while (!server.stopRequested()) {
+    if (!server.runOnce(channel.pollTimeoutMs())) return false;
+    channel.service(relay);
+  }
+  return true;
+}
+
+int serve(const RelayOptions& options) {
   const std::uint32_t ipcMessage = system::UnixIpcSystem().registerWindowMessage(simlink::kIpcMessageName);
   if (ipcMessage == 0) {
     std::fprintf(stderr, "veltrim-relay: cannot register the IPC message in %s\n", platform::RuntimeFolder().c_str());
     return 1;
   }
   platform::IpcServer server;
-  ModuleRelay relay(windows, client, server, ipcMessage, stdout);
+  ChannelServer channel(server);
+  ModuleRelay relay(channel, server, ipcMessage, stdout);
   server.setHandler([&relay](const platform::IpcServer::Request& request) { return relay.onRequest(request); });
 
   signalledServer = &server;
   tools::CatchStopSignals(onStopSignal);
   if (!tools::FollowParent(options.parentPid)) return 0;
-  relay.mirrorWindows();
+  std::string error;
+  if (!channel.open(platform::RuntimeFolder(), error)) {
+    std::fprintf(stderr, "veltrim-relay: %s\n", error.c_str());
+    return 1;
+  }
+  relay.reportWaiting();
   tools::ReadyFile ready(options.readyFile);
   if (!ready.write()) {
     std::fprintf(stderr, "veltrim-relay: cannot write %s\n", options.readyFile.c_str());
-    server.closeWindows();
+    channel.close();
     return 1;
   }
-  const bool served = relay.run();
+  const bool served = serveRounds(server, channel, relay);
   signalledServer = nullptr;
+  channel.close();
   server.closeWindows();
-  return served ? 0 : 1;
+  return served ? 0 : 1;  // the ready file goes with ready, after the windows
+
 }
 
 }  // namespace
 
-int RunRelay(const RelayOptions& options, WindowsSystem& windows) {
+int RunRelay(const RelayOptions& options) {
+  try {
+    platform::RuntimeFolder();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "veltrim-relay: %s\n", failure.what());
+    return 1;
+  }
   if (!platform::AcquireInstanceLock(kLockName)) {
     std::fprintf(stderr, "veltrim-relay: another veltrim-relay serves %s already\n", platform::RuntimeFolder().c_str());
     return 1;
   }
-  ModuleClient client(windows);
-  const std::int32_t opened = client.open();
-  int status = opened;
-  if (opened != simlink::IPC_OK) {
-    // The link's own words, so that the manual's table of them holds here too.
-    std::fprintf(stderr, "veltrim-relay: %s\n", simlink::MakeLinkErrorTexts("FSUIPC")[opened].c_str());
-  } else {
-    status = serve(options, windows, client);
-  }
-  client.close();
+  const int status = serve(options);
   platform::ReleaseInstanceLock(kLockName);
   return status;
 }

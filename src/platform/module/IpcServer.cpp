@@ -347,9 +347,13 @@ void IpcServer::adoptMemory(Client& client, Atom atom, int fd) {
   const std::string name = atomName(atom);
   void* address =
       size == 0 || name.empty() ? MAP_FAILED : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
   close(fd);
   if (address == MAP_FAILED) return;
-  const Memory fresh{name, static_cast<std::uint8_t*>(address), size};
+  // Memory files live on one file system: the inode alone tells them apart.
+  const Memory fresh{name, static_cast<std::uint8_t*>(address), size,
+                     known ? static_cast<std::uint64_t>(info.st_ino) : 0};
   for (Memory& memory : client.memories) {
     if (sameName(memory.name, name)) {
       // The client made new memory under the old name: its old one is gone.
@@ -395,7 +399,7 @@ IpcServer::ClientMemory IpcServer::memoryForAtom(std::uint64_t client, Atom atom
   for (const Client& candidate : clients_) {
     if (candidate.id != client) continue;
     for (const Memory& memory : candidate.memories) {
-      if (sameName(memory.name, name)) return {memory.data, memory.size};
+      if (sameName(memory.name, name)) return {memory.data, memory.size, memory.identity};
     }
   }
   return {};

@@ -55,9 +55,12 @@ class IpcServer {
   using Handler = std::function<Answer(const Request&)>;
 
   // A client's shared memory, mapped read-write; data is nullptr when unavailable.
+  // identity names the memory file: the same on every connection that handed over
+  // the same memory.
   struct ClientMemory {
     std::uint8_t* data = nullptr;
     std::size_t size = 0;
+    std::uint64_t identity = 0;
   };
 
   IpcServer();
@@ -116,6 +119,7 @@ class IpcServer {
     std::string name;
     std::uint8_t* data;
     std::size_t size;
+    std::uint64_t identity;
   };
   struct Client {
     int fd;

@@ -71,12 +71,4 @@ platform::SendOutcome Win32System::sendMessageTimeout(platform::WindowHandle win
 
 std::uint32_t Win32System::currentProcessId() { return GetCurrentProcessId(); }
 
-void Win32System::pumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
 }  // namespace veltrim::relay

@@ -1,5 +1,5 @@
 #pragma once
-// The Windows side's services through Wine's Win32 API. Only its .cpp sees
+// The Windows side's services through the Win32 API. Only its .cpp sees
 // <windows.h>; handles travel as the plain numbers of platform::IpcSystem.
 #include "WindowsSystem.h"
 
@@ -21,7 +21,6 @@ class Win32System final : public WindowsSystem {
   platform::SendOutcome sendMessageTimeout(platform::WindowHandle window, std::uint32_t message, std::uint64_t wParam,
                                            std::int64_t lParam, std::uint32_t timeoutMs) override;
   std::uint32_t currentProcessId() override;
-  void pumpMessages() override;
 };
 
 }  // namespace veltrim::relay
