@@ -15,7 +15,7 @@ packages=(
   fonts-dejavu-core
   xdg-utils
   locales
-  wine64 wine64-tools
+  wine64
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
 

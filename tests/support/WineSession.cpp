@@ -230,9 +230,7 @@ void WineSession::setVariable(const char* name, const std::string& value) {
 
 std::vector<std::string> WineSession::Command(const std::string& name, std::vector<std::string> arguments) {
   const std::string program = std::string(kWineProgramDir) + "/" + name;
-  // A Windows program (NAME.exe), else a Winelib one (NAME.exe.so).
-  const bool windowsProgram = access((program + ".exe").c_str(), F_OK) == 0;
-  std::vector<std::string> command = {kWine64Path, program + (windowsProgram ? ".exe" : ".exe.so")};
+  std::vector<std::string> command = {kWine64Path, program + ".exe"};
   command.insert(command.end(), std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
   return command;
 }

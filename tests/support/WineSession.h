@@ -57,8 +57,8 @@ class WineSession {
   // A scratch folder of the session (ready files, journals, logs), removed with it.
   std::string file(const std::string& name) const { return folder_.file(name); }
 
-  // The command that runs the build's Windows program name (bin/<name>.exe; a
-  // Winelib bin/<name>.exe.so where there is no .exe). "i686/<name>" names a 32-bit one.
+  // The command that runs the build's Windows program name (bin/<name>.exe).
+  // "i686/<name>" names a 32-bit one.
   static std::vector<std::string> Command(const std::string& name, std::vector<std::string> arguments);
 
   // Starts the program name (as Command) as process, its output (standard output

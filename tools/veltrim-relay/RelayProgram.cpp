@@ -65,7 +65,6 @@ int serve(const RelayOptions& options) {
   channel.close();
   server.closeWindows();
   return served ? 0 : 1;  // the ready file goes with ready, after the windows
-
 }
 
 }  // namespace

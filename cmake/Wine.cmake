@@ -1,0 +1,24 @@
+# Wine, to run the Windows programs (cmake/WindowsPrograms.cmake) in the tests, the
+# benchmarks and the demo: Debian's wine64 (wine64 and wineserver) with Xvfb.
+#
+# The sanitizers do not work inside Wine (its loader and address space layout
+# defeat AddressSanitizer's shadow memory), and the fuzz build has no use for it:
+# those builds leave Wine and its tests out. The portable logic of the Windows
+# programs is tested and fuzzed natively.
+
+find_program(VELTRIM_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(VELTRIM_WINE64 NAMES wine64 wine64-stable)
+find_program(VELTRIM_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(VELTRIM_WINESERVER NAMES wineserver wineserver-stable)
+
+set(wine_found OFF)
+if(VELTRIM_WINE64 AND VELTRIM_WINESERVER)
+  set(wine_found ON)
+endif()
+option(VELTRIM_WINE "Run the Windows programs' tests under Wine (needs wine64)" ${wine_found})
+if(VELTRIM_SANITIZE OR VELTRIM_FUZZ)
+  set(VELTRIM_WINE OFF CACHE BOOL "Run the Windows programs' tests under Wine" FORCE)
+endif()
+if(VELTRIM_WINE AND NOT wine_found)
+  message(FATAL_ERROR "VELTRIM_WINE is on but wine64 or wineserver was not found (scripts/install-deps.sh)")
+endif()
