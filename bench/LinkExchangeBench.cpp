@@ -19,8 +19,8 @@
 
 #include "SideBySide.h"
 #include "simlink/ModuleLink.h"
-#include "support/SimStandIn.h"
-#include "support/TestPlatform.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim {
 namespace {

@@ -31,11 +31,11 @@
 #include "RelayBlock.h"
 #include "RelayChannel.h"
 #include "simlink/ModuleLink.h"
-#include "support/RelayProcess.h"
-#include "support/SimStandIn.h"
-#include "support/TempFolder.h"
-#include "support/TestPlatform.h"
-#include "support/WineSession.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/RelayProcess.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim {
 namespace {

@@ -21,8 +21,8 @@
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
 #include "state/PollFS.h"
-#include "support/SimStandIn.h"
-#include "support/TestPlatform.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim {
 namespace {

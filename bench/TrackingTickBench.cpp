@@ -20,8 +20,8 @@
 #include <string>
 
 #include "SideBySide.h"
-#include "support/ConnectedStandIn.h"
-#include "support/TrackStandIn.h"
+#include "support/fixtures/ConnectedStandIn.h"
+#include "support/processes/TrackStandIn.h"
 #include "tracking/PingHost.h"
 #include "tracking/ServerCommands.h"
 #include "tracking/TrackingQuery.h"

@@ -30,7 +30,7 @@
 # VELTRIM_WINDOWS_SYSTEM_DLLS, so nothing else needs to travel with it.
 #
 # Run a program under Wine as "wine64 bin/my-program.exe ARGS" with a WINEPREFIX
-# (tests: tests/support/WineSession.h).
+# (tests: tests/support/processes/WineSession.h).
 
 set(VELTRIM_MINGW_X86_64_PREFIX x86_64-w64-mingw32)
 set(VELTRIM_MINGW_I686_PREFIX i686-w64-mingw32)

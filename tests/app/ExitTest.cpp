@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "joystick/StickFile.h"
-#include "support/FrameFixture.h"
-#include "support/NetworkDoubles.h"
-#include "support/SimStandIn.h"
+#include "support/doubles/NetworkDoubles.h"
+#include "support/fixtures/FrameFixture.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim::app {
 namespace {

@@ -6,10 +6,10 @@
 #include "app/FatalEnd.h"
 #include "base/ProgramFolder.h"
 #include "simlink/FakeModule.h"
-#include "support/QtApp.h"
-#include "support/ServiceDoubles.h"
-#include "support/TempFolder.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/QtApp.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/fixtures/TestPlatform.h"
 
 namespace veltrim {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/SettingsStore.h"
 #include "base/NumericRules.h"
 #include "platform/PrivateProfile.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::app {
 namespace {

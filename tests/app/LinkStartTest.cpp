@@ -13,12 +13,12 @@
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
-#include "support/QtApp.h"
-#include "support/ScriptedGameControllers.h"
-#include "support/ServiceDoubles.h"
-#include "support/SimStandIn.h"
-#include "support/TempFolder.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/ScriptedGameControllers.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/QtApp.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
 #include "windows/MainWindow.h"
 
 namespace veltrim::app {

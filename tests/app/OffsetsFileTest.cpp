@@ -3,8 +3,8 @@
 #include "app/OffsetsFile.h"
 #include "simlink/AutopilotWriter.h"
 #include "simlink/ModuleLink.h"
-#include "support/TempFolder.h"
-#include "support/TestPlatform.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/fixtures/TestPlatform.h"
 
 namespace veltrim::app {
 namespace {

@@ -9,8 +9,8 @@
 #include "app/OffsetsFile.h"
 #include "joystick/StickFile.h"
 #include "state/StartValues.h"
-#include "support/FrameFixture.h"
-#include "support/NonRegularFile.h"
+#include "support/fixtures/FrameFixture.h"
+#include "support/fixtures/NonRegularFile.h"
 
 namespace veltrim::app {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
-#include "support/FrameFixture.h"
-#include "support/RequestRecorder.h"
-#include "support/SimStandIn.h"
+#include "support/doubles/RequestRecorder.h"
+#include "support/fixtures/FrameFixture.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim {
 namespace {

@@ -5,11 +5,11 @@
 #include "app/Application.h"
 #include "base/ProgramFolder.h"
 #include "sound/RecordingAudio.h"
-#include "support/ConnectedStandIn.h"
-#include "support/QtApp.h"
-#include "support/ServiceDoubles.h"
-#include "support/TempFolder.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
+#include "support/fixtures/QtApp.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/fixtures/TestPlatform.h"
 
 namespace veltrim {
 namespace {

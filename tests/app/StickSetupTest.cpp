@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "joystick/StickFile.h"
-#include "support/FrameFixture.h"
-#include "support/ScriptedGameControllers.h"
+#include "support/doubles/ScriptedGameControllers.h"
+#include "support/fixtures/FrameFixture.h"
 
 namespace veltrim::test {
 namespace {

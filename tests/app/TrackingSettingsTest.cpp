@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "app/SettingsFile.h"
-#include "support/FrameFixture.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/FrameFixture.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::app {
 namespace {

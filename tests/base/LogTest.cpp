@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "base/StatusSink.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::base {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/NumericRules.h"
 #include "base/TextHelpers.h"
 #include "platform/FileChecks.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::base {
 namespace {

@@ -15,8 +15,8 @@
 #include "simlink/WriterCases.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
-#include "support/ConnectedStandIn.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
 
 namespace veltrim::test {
 

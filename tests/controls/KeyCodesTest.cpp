@@ -6,7 +6,7 @@
 
 #include "base/NumericRules.h"
 #include "controls/KeyCodes.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/ServiceDoubles.h"
 
 namespace veltrim {
 namespace {

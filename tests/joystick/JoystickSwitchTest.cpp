@@ -9,10 +9,10 @@
 #include "joystick/JoystickInput.h"
 #include "joystick/JoystickSwitch.h"
 #include "joystick/StickFile.h"
-#include "support/ScriptedGameControllers.h"
-#include "support/ServiceDoubles.h"
-#include "support/StickDoubles.h"
-#include "support/TempFolder.h"
+#include "support/doubles/ScriptedGameControllers.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/doubles/StickDoubles.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::joystick {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/NumericRules.h"
 #include "joystick/StickEvents.h"
-#include "support/ConnectedStandIn.h"
+#include "support/fixtures/ConnectedStandIn.h"
 
 namespace veltrim::joystick {
 namespace {

@@ -8,7 +8,7 @@
 #include "TestPaths.h"
 #include "base/NumericRules.h"
 #include "joystick/StickFile.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::joystick {
 namespace {

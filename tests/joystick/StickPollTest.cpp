@@ -6,9 +6,9 @@
 
 #include "base/NumericRules.h"
 #include "joystick/Stick.h"
-#include "support/ScriptedGameControllers.h"
-#include "support/ServiceDoubles.h"
-#include "support/StickDoubles.h"
+#include "support/doubles/ScriptedGameControllers.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/doubles/StickDoubles.h"
 
 namespace veltrim::joystick {
 namespace {

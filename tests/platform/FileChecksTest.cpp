@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/FileChecks.h"
-#include "support/ServiceDoubles.h"
-#include "support/TempFolder.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::platform {
 namespace {

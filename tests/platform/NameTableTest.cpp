@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/NameTable.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "platform/FileReplace.h"
 #include "platform/PrivateProfile.h"
-#include "support/NonRegularFile.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/NonRegularFile.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim {
 namespace {

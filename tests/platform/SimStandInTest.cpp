@@ -20,7 +20,7 @@
 
 #include "StandInLink.h"
 #include "platform/IpcWire.h"
-#include "support/SimStandIn.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim {
 namespace {

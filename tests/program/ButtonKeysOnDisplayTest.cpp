@@ -7,8 +7,8 @@
 
 #include "app/ProgramObjects.h"
 #include "controls/ControlFunctions.h"
-#include "support/ServiceDoubles.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/TestPlatform.h"
 #include "system/XTestKeySender.h"
 
 // Xlib last: its macros (None among them) would clash with the names above.

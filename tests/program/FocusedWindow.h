@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/VirtualDisplay.h"
+#include "support/processes/VirtualDisplay.h"
 
 // Xlib last: its macros (None among them) clash with names of the headers above.
 #include <X11/XKBlib.h>

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "TestPaths.h"
-#include "support/ScopedRuntimeFolder.h"
-#include "support/TempFolder.h"
-#include "support/VeltrimProcess.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/VeltrimProcess.h"
 
 extern char** environ;
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "support/SimStandIn.h"
-#include "support/VeltrimProcess.h"
-#include "support/VirtualDisplay.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/VeltrimProcess.h"
+#include "support/processes/VirtualDisplay.h"
 
 namespace veltrim::test {
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/NonRegularFile.h"
-#include "support/ScopedRuntimeFolder.h"
-#include "support/SimStandIn.h"
-#include "support/TempFolder.h"
-#include "support/VeltrimProcess.h"
+#include "support/fixtures/NonRegularFile.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/VeltrimProcess.h"
 
 namespace veltrim::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "support/ScriptedHttpServer.h"
-#include "support/SimStandIn.h"
-#include "support/TempFolder.h"
-#include "support/TrackStandIn.h"
-#include "support/VeltrimProcess.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/TrackStandIn.h"
+#include "support/processes/VeltrimProcess.h"
+#include "support/servers/ScriptedHttpServer.h"
 
 namespace veltrim::test {
 namespace {

@@ -1,5 +1,5 @@
 // How a virtual display's server start reads the number the server reports.
-#include "support/VirtualDisplay.h"
+#include "support/processes/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -11,10 +11,10 @@
 #include "RunningRelay.h"
 #include "platform/IpcWire.h"
 #include "simlink/ModuleLink.h"
-#include "support/LinkFailures.h"
-#include "support/ScopedRuntimeFolder.h"
-#include "support/ServiceDoubles.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/LinkFailures.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/fixtures/TestPlatform.h"
 
 namespace veltrim {
 namespace {

@@ -26,7 +26,7 @@
 #include "WindowsHalf.h"
 #include "platform/RuntimeFolder.h"
 #include "simlink/protocol/IpcProtocol.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 #include "system/UnixIpcSystem.h"
 
 namespace veltrim::test {

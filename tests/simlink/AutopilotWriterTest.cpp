@@ -5,7 +5,7 @@
 
 #include "simlink/AutopilotWriter.h"
 #include "simlink/WriterCases.h"
-#include "support/TestPlatform.h"
+#include "support/fixtures/TestPlatform.h"
 
 namespace veltrim {
 namespace {

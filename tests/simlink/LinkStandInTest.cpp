@@ -19,11 +19,11 @@
 
 #include "platform/IpcWire.h"
 #include "simlink/ModuleLink.h"
-#include "support/ConnectedStandIn.h"
-#include "support/LinkFailures.h"
-#include "support/ServiceDoubles.h"
-#include "support/SimStandIn.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/LinkFailures.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
 #include "system/UnixIpcSystem.h"
 
 namespace veltrim {

@@ -4,8 +4,8 @@
 
 #include "simlink/FakeModule.h"
 #include "simlink/ModuleLink.h"
-#include "support/LinkFailures.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/LinkFailures.h"
+#include "support/doubles/ServiceDoubles.h"
 
 namespace veltrim {
 namespace {

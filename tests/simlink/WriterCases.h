@@ -12,7 +12,7 @@
 
 #include "base/NumericRules.h"
 #include "state/AircraftState.h"
-#include "support/ConnectedStandIn.h"
+#include "support/fixtures/ConnectedStandIn.h"
 
 namespace veltrim::test {
 

@@ -10,8 +10,8 @@
 #include "sound/SoundPlayer.h"
 #include "state/AircraftState.h"
 #include "state/StartValues.h"
-#include "support/ConnectedStandIn.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
 
 namespace veltrim {
 namespace {

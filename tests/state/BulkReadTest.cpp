@@ -7,11 +7,11 @@
 #include "simlink/ModuleLink.h"
 #include "state/AircraftState.h"
 #include "state/BulkStateReads.h"
-#include "support/LinkFailures.h"
-#include "support/RequestRecorder.h"
-#include "support/ServiceDoubles.h"
-#include "support/SimStandIn.h"
-#include "support/TestPlatform.h"
+#include "support/doubles/LinkFailures.h"
+#include "support/doubles/RequestRecorder.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
 
 namespace veltrim {
 namespace {

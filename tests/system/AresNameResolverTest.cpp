@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "support/LoopbackNameServer.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/servers/LoopbackNameServer.h"
 #include "system/AresNameResolver.h"
 
 namespace veltrim {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TestPaths.h"
-#include "support/NonRegularFile.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/NonRegularFile.h"
+#include "support/fixtures/TempFolder.h"
 #include "system/SdlAudio.h"
 
 namespace veltrim {

@@ -25,7 +25,7 @@
 #include "platform/IpcWire.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/module/IpcServer.h"
-#include "support/ScopedRuntimeFolder.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
 #include "system/UnixIpcSystem.h"
 
 namespace veltrim {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 #include "system/XdgShell.h"
 
 namespace veltrim::system {

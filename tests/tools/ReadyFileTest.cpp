@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 namespace veltrim::tools {
 namespace {

@@ -1,8 +1,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "support/NetworkDoubles.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/NetworkDoubles.h"
+#include "support/doubles/ServiceDoubles.h"
 #include "tracking/PingHost.h"
 
 namespace veltrim {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "support/ConnectedStandIn.h"
+#include "support/fixtures/ConnectedStandIn.h"
 
 namespace veltrim::test {
 

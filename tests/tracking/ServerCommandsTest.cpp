@@ -7,7 +7,7 @@
 
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
-#include "support/ConnectedStandIn.h"
+#include "support/fixtures/ConnectedStandIn.h"
 #include "tracking/ServerCommands.h"
 
 namespace veltrim {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/TrackStandIn.h"
+#include "support/processes/TrackStandIn.h"
 
 namespace veltrim {
 namespace {

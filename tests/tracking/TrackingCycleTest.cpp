@@ -6,10 +6,10 @@
 #include <chrono>
 
 #include "RegionalSeparator.h"
-#include "support/ConnectedStandIn.h"
-#include "support/LoopbackNameServer.h"
-#include "support/NetworkDoubles.h"
-#include "support/ScriptedHttpServer.h"
+#include "support/doubles/NetworkDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
+#include "support/servers/LoopbackNameServer.h"
+#include "support/servers/ScriptedHttpServer.h"
 #include "system/AresNameResolver.h"
 #include "tracking/TrackingCycle.h"
 #include "tracking/TrackingRequest.h"

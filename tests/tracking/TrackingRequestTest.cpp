@@ -5,10 +5,10 @@
 
 #include "RegionalSeparator.h"
 #include "controls/ControlFunctions.h"
-#include "support/ConnectedStandIn.h"
-#include "support/NetworkDoubles.h"
-#include "support/ScriptedHttpServer.h"
-#include "support/TrackStandIn.h"
+#include "support/doubles/NetworkDoubles.h"
+#include "support/fixtures/ConnectedStandIn.h"
+#include "support/processes/TrackStandIn.h"
+#include "support/servers/ScriptedHttpServer.h"
 #include "system/CurlHttpClient.h"
 #include "tracking/TrackingRequest.h"
 

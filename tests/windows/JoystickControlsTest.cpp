@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "joystick/StickFile.h"
-#include "support/FrameFixture.h"
+#include "support/fixtures/FrameFixture.h"
 
 namespace veltrim::windows {
 namespace {

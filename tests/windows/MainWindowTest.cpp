@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/SettingsFile.h"
-#include "support/FrameFixture.h"
+#include "support/fixtures/FrameFixture.h"
 #include "windows/AboutWindow.h"
 
 namespace veltrim::windows {

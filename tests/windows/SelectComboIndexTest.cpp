@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "support/QtApp.h"
+#include "support/fixtures/QtApp.h"
 #include "windows/SelectComboIndex.h"
 
 namespace veltrim::windows {

@@ -16,11 +16,11 @@
 
 #include "joystick/Stick.h"
 #include "joystick/StickFile.h"
-#include "support/QtApp.h"
-#include "support/ScriptedGameControllers.h"
-#include "support/ServiceDoubles.h"
-#include "support/StickDoubles.h"
-#include "support/TempFolder.h"
+#include "support/doubles/ScriptedGameControllers.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/doubles/StickDoubles.h"
+#include "support/fixtures/QtApp.h"
+#include "support/fixtures/TempFolder.h"
 #include "windows/StickSetupDialog.h"
 
 namespace veltrim::test {

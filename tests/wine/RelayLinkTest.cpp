@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "simlink/ModuleLink.h"
-#include "support/LinkFailures.h"
-#include "support/ServiceDoubles.h"
-#include "support/SimStandIn.h"
-#include "support/TestPlatform.h"
-#include "support/WineSession.h"
+#include "support/doubles/LinkFailures.h"
+#include "support/doubles/ServiceDoubles.h"
+#include "support/fixtures/TestPlatform.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "TestPaths.h"
 #include "joystick/StickFile.h"
-#include "support/RelayProcess.h"
-#include "support/ScopedRuntimeFolder.h"
-#include "support/SimStandIn.h"
-#include "support/StandInProcess.h"
-#include "support/TempFolder.h"
-#include "support/VeltrimProcess.h"
-#include "support/WineSession.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/RelayProcess.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/StandInProcess.h"
+#include "support/processes/VeltrimProcess.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim::test {
 namespace {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "ControlFile.h"
-#include "support/SimStandIn.h"
-#include "support/TempFolder.h"
-#include "support/WineSession.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/SimStandIn.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim {
 namespace {

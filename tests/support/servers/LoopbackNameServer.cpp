@@ -1,4 +1,4 @@
-#include "support/LoopbackNameServer.h"
+#include "support/servers/LoopbackNameServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

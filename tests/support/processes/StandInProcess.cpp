@@ -1,4 +1,4 @@
-#include "support/StandInProcess.h"
+#include "support/processes/StandInProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "support/VeltrimProcess.h"
+#include "support/processes/VeltrimProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

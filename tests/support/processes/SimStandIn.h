@@ -32,10 +32,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/RelayProcess.h"
-#include "support/ScopedRuntimeFolder.h"
-#include "support/StandInProcess.h"
-#include "support/WineSession.h"
+#include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/processes/RelayProcess.h"
+#include "support/processes/StandInProcess.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim::test {
 

@@ -1,4 +1,4 @@
-#include "support/WineSession.h"
+#include "support/processes/WineSession.h"
 
 #include <fcntl.h>
 #include <signal.h>

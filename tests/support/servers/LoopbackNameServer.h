@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 #include "system/AresNameResolver.h"
 
 namespace veltrim::test {

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <string>
 
-#include "support/StandInProcess.h"
-#include "support/TempFolder.h"
-#include "support/WineSession.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/StandInProcess.h"
+#include "support/processes/WineSession.h"
 
 namespace veltrim::test {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/ForwardingIpcSystem.h"
+#include "support/doubles/ForwardingIpcSystem.h"
 
 namespace veltrim::test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
 #include "windows/StateDump.h"
 
 namespace veltrim::test {

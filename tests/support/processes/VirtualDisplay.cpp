@@ -1,4 +1,4 @@
-#include "support/VirtualDisplay.h"
+#include "support/processes/VirtualDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/StandInProcess.h"
-#include "support/TempFolder.h"
-#include "support/VirtualDisplay.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/StandInProcess.h"
+#include "support/processes/VirtualDisplay.h"
 
 namespace veltrim::test {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/StandInProcess.h"
-#include "support/TempFolder.h"
+#include "support/fixtures/TempFolder.h"
+#include "support/processes/StandInProcess.h"
 
 namespace veltrim::test {
 

@@ -1,4 +1,4 @@
-#include "support/SimStandIn.h"
+#include "support/processes/SimStandIn.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

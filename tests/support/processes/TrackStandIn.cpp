@@ -1,4 +1,4 @@
-#include "support/TrackStandIn.h"
+#include "support/processes/TrackStandIn.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 
 #include "platform/FatalFailure.h"
 #include "platform/Platform.h"
-#include "support/ServiceDoubles.h"
+#include "support/doubles/ServiceDoubles.h"
 
 namespace veltrim::test {
 

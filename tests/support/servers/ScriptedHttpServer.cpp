@@ -1,4 +1,4 @@
-#include "support/ScriptedHttpServer.h"
+#include "support/servers/ScriptedHttpServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "support/RelayProcess.h"
+#include "support/processes/RelayProcess.h"
 
 #include <unistd.h>
 
