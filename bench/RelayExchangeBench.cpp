@@ -150,26 +150,21 @@ void RelayOwnWork(benchmark::State& state) {
 double minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
-BENCHMARK(ThroughTheRelay)
-    ->Arg(4)
-    ->Arg(4863)
-    ->Iterations(1)
-    ->Repetitions(kRounds)
-    ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Direct)
-    ->Arg(4)
-    ->Arg(4863)
-    ->Iterations(1)
-    ->Repetitions(kRounds)
-    ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+// Both sizes, one timed exchange a round, reported as the rounds' figures.
+void InRounds(benchmark::internal::Benchmark* exchange) {
+  exchange->Arg(4)
+      ->Arg(4863)
+      ->Iterations(1)
+      ->Repetitions(kRounds)
+      ->UseManualTime()
+      ->ComputeStatistics("min", minimum)
+      ->ComputeStatistics("max", maximum)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(ThroughTheRelay)->Apply(InRounds);
+BENCHMARK(Direct)->Apply(InRounds);
 BENCHMARK(RelayOwnWork)->Arg(4)->Arg(4863)->Unit(benchmark::kMicrosecond);
 
 // Keeps the aggregates of every benchmark for the verdict, by name and size.
