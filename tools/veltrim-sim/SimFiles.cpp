@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/FileReplace.h"
-
 namespace veltrim::sim {
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit, std::string& error) {
@@ -38,12 +36,6 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   ::close(fd);
   return text;
 }
-
-bool ReplaceFile(const std::string& path, const std::string& text) { return platform::ReplaceFileContent(path, text); }
-
-bool WriteReadyFile(const std::string& path) { return ReplaceFile(path, std::to_string(getpid()) + "\n"); }
-
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 JournalFile::~JournalFile() { close(); }
 

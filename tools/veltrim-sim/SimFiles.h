@@ -17,8 +17,10 @@ namespace veltrim::sim {
 // end, or block the module.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit, std::string& error);
 
-// Replaces the file's content with text through a temporary file and a rename, so
-// a reader never sees half of it. False when it cannot be written.
+// The Windows program's own (veltrim-sim writes its ready file through the tools'
+// shared start-up): replaces the file's content with text through a temporary
+// file and a rename, so a reader never sees half of it; false when it cannot be
+// written.
 bool ReplaceFile(const std::string& path, const std::string& text);
 // Writes the process id (and a line end) to path, as ReplaceFile.
 bool WriteReadyFile(const std::string& path);
