@@ -208,16 +208,21 @@ void WindowModule::run(sim::ControlServer& control, std::optional<long> parent) 
   while (!stopping()) {
     MSG message;
     while (!stopping() && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    control.poll();
     if (parent && GetTickCount() - parentLooked >= kParentLookMs) {
       parentLooked = GetTickCount();
       if (!sim::UnixProcessRunning(*parent)) break;
     }
     if (stopping()) break;
     // Returns at once when a message (a send included) or a control connection
-    // waits; without a parent to look after, only then.
+    // waits; without a parent to look after, only then. The control port is
+    // served only when its event says so: under Wine each of its socket calls is
+    // a trip to the Wine server, and a module that made them after every send
+    // would keep the next sender waiting, as a simulator's module does not.
     const HANDLE event = control.event();
-    MsgWaitForMultipleObjectsEx(1, &event, parent ? kParentLookMs : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD handles = event != nullptr ? 1 : 0;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(handles, &event, parent ? kParentLookMs : INFINITE, QS_ALLINPUT,
+                                                   MWMO_INPUTAVAILABLE);
+    if (handles == 1 && woke == WAIT_OBJECT_0) control.poll();
   }
   control_ = nullptr;
 }
