@@ -111,9 +111,7 @@ TEST_F(RelayHalves, TheWindowsHalfKilledDuringAnExchangeTakesTheModuleWithIt) {
 }
 
 // The module's window made anew at once (the module started again): the link that
-// found the old one fails as on Windows, and a new look finds the new one. (Two
-// modules side by side are the native tests': the stand-in leaves a live window
-// of its class alone.)
+// found the old one fails as on Windows, and a new look finds the new one.
 TEST_F(RelayHalves, ALinkKeepsTheWindowItsLookFoundAndFailsWhenItGoes) {
   SimStandIn sim(SimStandInOptions().withRelay());
   sim.set(0x0BC8, 2, 0x2222);
@@ -128,6 +126,47 @@ TEST_F(RelayHalves, ALinkKeepsTheWindowItsLookFoundAndFailsWhenItGoes) {
   auto renewed = newLink();
   ASSERT_TRUE(renewed->ConnectSimulator()) << sim.relay()->outputs();
   EXPECT_EQ(word(*renewed), (std::vector<std::uint8_t>{0, 0x22, 0x22}));
+}
+
+// A second module's "UIPCMAIN" window beside the first's: the link that found the
+// first stays with it, reads and writes alike, and a link made once the look finds
+// the second stays with that one. When the first module's windows go, only the
+// link that found them fails.
+TEST_F(RelayHalves, TwoModulesSideBySideEachLinkStaysWithTheWindowItsLookFound) {
+  SimStandIn first(SimStandInOptions().withRelay());
+  first.set(0x0BC8, 2, 0x1111);
+  auto early = newLink();
+  ASSERT_TRUE(early->ConnectSimulator());
+  EXPECT_EQ(word(*early), (std::vector<std::uint8_t>{0, 0x11, 0x11}));
+
+  SimStandIn second(SimStandInOptions().asSecondModule().withModuleVersion(0x49750000));
+  second.set(0x0BC8, 2, 0x2222);
+  // The relay names the module of each window its look finds: its version tells
+  // the second from the first.
+  ASSERT_TRUE(first.relay()->waitForOutput("veltrim-relay: module found: window UIPCMAIN, version 4.975\n"))
+      << first.relay()->outputs();
+  first.set(0x0BC8, 2, 0x1112);
+  EXPECT_EQ(word(*early), (std::vector<std::uint8_t>{0, 0x12, 0x11}));
+  auto late = newLink();
+  ASSERT_TRUE(late->ConnectSimulator());
+  EXPECT_EQ(word(*late), (std::vector<std::uint8_t>{0, 0x22, 0x22}));
+
+  first.clearJournal();
+  second.clearJournal();
+  EXPECT_TRUE(early->WriteOffsetByte(0x033C, 1, 1).ok());
+  EXPECT_TRUE(late->WriteOffsetByte(0x033C, 1, 2).ok());
+  EXPECT_EQ(word(*early), (std::vector<std::uint8_t>{0, 0x12, 0x11}));
+  EXPECT_EQ(word(*late), (std::vector<std::uint8_t>{0, 0x22, 0x22}));
+  EXPECT_EQ(first.journal(), (std::vector<JournalEntry>{{0x033C, 1, {0x01}}}));
+  EXPECT_EQ(second.journal(), (std::vector<JournalEntry>{{0x033C, 1, {0x02}}}));
+
+  first.fault("drop");  // the first module's windows go; the second's stay
+  EXPECT_THROW(static_cast<void>(word(*early)), ProgramEnded);
+  EXPECT_EQ(status.last(1), "FSUIPC Process error IPC sendmessage failed all retries");
+  second.set(0x0BC8, 2, 0x2223);
+  EXPECT_EQ(word(*late), (std::vector<std::uint8_t>{0, 0x23, 0x22}));
+  EXPECT_EQ(second.get(0x033C, 1), 2u);
+  EXPECT_EQ(first.get(0x033C, 1), 1u);
 }
 
 }  // namespace

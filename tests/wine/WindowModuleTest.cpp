@@ -256,6 +256,25 @@ TEST_F(WindowModule, BadDataAndDroppedWindowsFailTheSend) {
   EXPECT_EQ(back.sends[0].result, 0);
 }
 
+// A second module in the session: by default it does not start over the first's
+// windows (nor touches the first's control file, which it would share here);
+// "--windows beside" opens its own windows with its own memory beside them.
+TEST_F(WindowModule, ASecondModuleStartsOnlyBesideTheFirstOnRequest) {
+  startModule(SimStandInOptions().withSim(10));
+  const auto refused = wine->run("veltrim-sim-win", {});  // the control file's default is the first's
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find("a window of class UIPCMAIN is already there"), std::string::npos) << refused.output;
+  EXPECT_EQ(sim->get(0x3308, 4), 0xFADE000Au) << "the first module's control goes on";
+
+  SimStandIn second(SimStandInOptions().asSecondModule().withSim(11));
+  EXPECT_EQ(second.get(0x3308, 4), 0xFADE000Bu);
+  sim->fault("drop");  // only the second module's windows are left for a look to find
+  const ClientRun run = client({"read", "0x3308", "4", "send"});
+  ASSERT_EQ(run.sends.size(), 1u) << run.output;
+  EXPECT_EQ(run.sends[0].result, 0);
+  EXPECT_EQ(run.sends[0].reads, (std::vector<std::string>{"0B00DEFA"}));
+}
+
 // What the control port says to a connection that sends text: the first answer
 // line, or "closed" when it closes the connection without one.
 std::string controlPortReply(const std::string& controlFile, const std::string& text) {

@@ -47,6 +47,18 @@ auto simNumberField(std::optional<std::uint32_t>& simWord) {
   };
 }
 
+// "--windows alone|beside": whether a live window of its class stops the start.
+auto windowsField(bool& beside) {
+  return [&beside](std::string_view value, std::string& problem) {
+    if (value != "alone" && value != "beside") {
+      problem = "--windows takes alone or beside";
+      return false;
+    }
+    beside = value == "beside";
+    return true;
+  };
+}
+
 auto hex32Field(std::string_view option, std::optional<std::uint32_t>& field) {
   return [option, &field](std::string_view value, std::string& problem) {
     const auto number = hex32(value);
@@ -64,7 +76,8 @@ auto hex32Field(std::string_view option, std::optional<std::uint32_t>& field) {
 const char* const kSimUsage =
     "usage: veltrim-sim [--mode fsuipc|wideclient|xpuipc] [--sim N | --sim-word HEX]\n"
     "                   [--module-version HEX] [--scenario FILE] [--journal FILE]\n"
-    "                   [--control PATH] [--ready-file PATH] [--parent PID]\n"
+    "                   [--windows alone|beside] [--control PATH] [--ready-file PATH]\n"
+    "                   [--parent PID]\n"
     "       veltrim-sim [--control PATH] ctl COMMAND...\n";
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
@@ -76,6 +89,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
       {"--scenario", tools::KeepText(options.scenario)},
       {"--control", tools::KeepText(options.controlPath)},
       {"--journal", tools::KeepText(options.journalPath)},
+      {"--windows", windowsField(options.windowsBeside)},
   };
   int operand = argc;
   if (!tools::ParseToolOptions(argc, argv, {options.readyFile, options.parentPid, options.help}, own, operand, error)) {

@@ -18,6 +18,9 @@ struct SimOptions {
   std::string journalPath;
   std::string readyFile;
   std::optional<long> parentPid;  // end with this parent process
+  // "--windows beside": its windows open where windows of their classes are there
+  // already, as a second module's (the Windows build only).
+  bool windowsBeside = false;
   bool help = false;
   std::vector<std::string> controlCommand;  // "ctl WORD...": the client mode
 };

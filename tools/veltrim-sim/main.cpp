@@ -30,6 +30,11 @@ void onStopSignal(int) {
 }
 
 int serve(const sim::SimOptions& options) {
+  if (options.windowsBeside) {
+    // A window here is a socket named after its class: a class has one at most.
+    std::fprintf(stderr, "veltrim-sim: --windows beside needs veltrim-sim-win (here a class has one window)\n");
+    return 2;
+  }
   sim::OffsetMemory memory;
   std::string error;
   if (!sim::PrepareMemory(memory, options, error)) {

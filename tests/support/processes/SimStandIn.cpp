@@ -41,11 +41,16 @@ int hexDigit(char c) {
 
 }  // namespace
 
-SimStandIn::SimStandIn(SimStandInOptions options)
-    : controlPath_(folder_.path() + "/veltrim-sim.control"),
-      journalPath_(folder_.path() + "/journal.txt"),
-      readyPath_(folder_.path() + "/ready"),
-      logPath_(folder_.path() + "/veltrim-sim.log") {
+SimStandIn::SimStandIn(SimStandInOptions options) {
+  if (options.secondModule) {
+    ownFolder_.emplace();
+  } else {
+    runtime_.emplace();
+  }
+  controlPath_ = runtimeFolder() + "/veltrim-sim.control";
+  journalPath_ = runtimeFolder() + "/journal.txt";
+  readyPath_ = runtimeFolder() + "/ready";
+  logPath_ = runtimeFolder() + "/veltrim-sim.log";
   try {
     // A stand-in given as another program is that program, relay or not.
     if (options.throughRelay && options.command.empty()) {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "support/fixtures/ScopedRuntimeFolder.h"
+#include "support/fixtures/TempFolder.h"
 #include "support/processes/RelayProcess.h"
 #include "support/processes/StandInProcess.h"
 #include "support/processes/WineSession.h"
@@ -53,9 +54,21 @@ struct SimStandInOptions {
   std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
   bool throughRelay = RelayWanted();  // veltrim-sim-win under Wine behind veltrim-relay (not with a command)
+  bool secondModule = false;          // see asSecondModule()
 
   SimStandInOptions& withRelay(bool value = true) {
     throughRelay = value;
+    return *this;
+  }
+  // A second module beside the one in the Wine session that is there (a stand-in's
+  // through the relay, or the test's own session): veltrim-sim-win with its
+  // windows beside the first's ("--windows beside"), its files in a folder of its
+  // own. The runtime folder stays the first's, so links and the relay go on
+  // meeting there.
+  SimStandInOptions& asSecondModule() {
+    secondModule = true;
+    throughRelay = false;
+    command = WineSession::Command("veltrim-sim-win", {"--windows", "beside"});
     return *this;
   }
   SimStandInOptions& withCommand(std::vector<std::string> value) {
@@ -103,7 +116,9 @@ class SimStandIn {
   SimStandIn(const SimStandIn&) = delete;
   SimStandIn& operator=(const SimStandIn&) = delete;
 
-  const std::string& runtimeFolder() const { return folder_.path(); }
+  // The runtime folder it made, where its files are (a second module's files are
+  // in a folder of its own).
+  const std::string& runtimeFolder() const { return runtime_ ? runtime_->path() : ownFolder_->path(); }
   const std::string& controlPath() const { return controlPath_; }
   pid_t pid() const { return process_.pid(); }
 
@@ -140,8 +155,9 @@ class SimStandIn {
  private:
   void start(const SimStandInOptions& options);
 
-  std::unique_ptr<WineSession> wine_;  // first made, last gone: its programs end before it
-  ScopedRuntimeFolder folder_;
+  std::unique_ptr<WineSession> wine_;           // first made, last gone: its programs end before it
+  std::optional<ScopedRuntimeFolder> runtime_;  // none for a second module
+  std::optional<TempFolder> ownFolder_;         // a second module's files
   std::string controlPath_;
   std::string journalPath_;
   std::string readyPath_;

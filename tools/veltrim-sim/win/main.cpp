@@ -84,7 +84,8 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 class WindowModule : public sim::ModuleTransport {
  public:
-  explicit WindowModule(std::vector<const char*> classes) : classes_(std::move(classes)) {}
+  // beside: its windows open where windows of their classes are there already.
+  WindowModule(std::vector<const char*> classes, bool beside) : classes_(std::move(classes)), beside_(beside) {}
   ~WindowModule() override { destroyWindows(); }
   WindowModule(const WindowModule&) = delete;
   WindowModule& operator=(const WindowModule&) = delete;
@@ -117,6 +118,7 @@ class WindowModule : public sim::ModuleTransport {
   bool stopping() const { return stopRequested_ || consoleStop; }
 
   std::vector<const char*> classes_;
+  bool beside_;
   std::vector<HWND> windows_;
   sim::SimModule* module_ = nullptr;
   sim::ControlServer* control_ = nullptr;  // while it runs
@@ -137,9 +139,11 @@ bool WindowModule::createWindows() {
       complain("cannot register the window class " + std::string(windowClass));
       return false;
     }
-    // As veltrim-sim leaves a live window of its class alone, so does this one.
-    if (FindWindowExA(nullptr, nullptr, windowClass, nullptr) != nullptr) {
-      complain("a window of class " + std::string(windowClass) + " is already there");
+    // As veltrim-sim leaves a live window of its class alone, so does this one,
+    // unless it is to be a second module beside the first.
+    if (!beside_ && FindWindowExA(nullptr, nullptr, windowClass, nullptr) != nullptr) {
+      complain("a window of class " + std::string(windowClass) +
+               " is already there (--windows beside opens one beside it)");
       return false;
     }
     // A top-level window, never shown: the clients find it by its class.
@@ -242,7 +246,7 @@ bool fillControlPath(sim::SimOptions& options) {
 }
 
 int serve(const sim::SimOptions& options, sim::OffsetMemory& memory) {
-  WindowModule windows(sim::WindowClasses(options.mode));
+  WindowModule windows(sim::WindowClasses(options.mode), options.windowsBeside);
   const UINT ipcMessage = RegisterWindowMessageA("FSASMLIB:IPC");
   if (ipcMessage == 0) {
     complain("cannot register the IPC message");
@@ -250,13 +254,15 @@ int serve(const sim::SimOptions& options, sim::OffsetMemory& memory) {
   }
   sim::SimModule module(windows, memory, ipcMessage);
   windows.serve(module, ipcMessage);
+  // The windows first, as veltrim-sim does: one that may not start (a window of
+  // its class is there) leaves the control file of the module there alone.
+  if (!windows.createWindows()) return 2;
   sim::ControlServer control([&module](std::string_view command) { return module.execute(command); });
   std::string error;
   if (!control.open(options.controlPath, error)) {
     complain(error);
     return 2;
   }
-  if (!windows.createWindows()) return 2;
   if (!options.readyFile.empty() && !sim::WriteReadyFile(options.readyFile)) {
     complain("cannot write " + options.readyFile);
     return 2;
