@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "StandInLink.h"
 #include "platform/IpcWire.h"
@@ -240,6 +241,25 @@ TEST(SimStandIn, RefusesToStartOnABadScenarioLineAndNamesIt) {
     }
     std::remove(path.c_str());
   }
+}
+
+// A window here is a socket named after its class, so a second module's window
+// of a class can only be the Windows build's.
+TEST(SimStandIn, OpensItsWindowsAloneOnly) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"beside", "--windows beside needs veltrim-sim-win"},
+      {"along", "--windows takes alone or beside"},
+  };
+  for (const auto& [value, reason] : refused) {
+    try {
+      SimStandIn sim(veltrimSim().withArgument("--windows").withArgument(value));
+      ADD_FAILURE() << "started with --windows " << value;
+    } catch (const std::runtime_error& failure) {
+      EXPECT_NE(std::string(failure.what()).find(reason), std::string::npos) << failure.what();
+    }
+  }
+  SimStandIn alone(veltrimSim().withArgument("--windows").withArgument("alone"));
+  EXPECT_EQ(alone.get(0x3308, 4), 0xFADE0008u);
 }
 
 TEST(SimStandIn, DemoScenarioIsAParkedReadyAircraft) {
