@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -73,14 +76,17 @@ struct DescriptorCloser {
   ~DescriptorCloser() { close(fd); }
 };
 
-bool readAll(int fd, std::string& text) {
+// To the end of the file, but no further than one read past maxBytes: a file
+// that keeps growing is not followed.
+FileContent::Outcome readAll(int fd, std::size_t maxBytes, std::string& text) {
   char buffer[16384];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
+    if (got < 0) return FileContent::Outcome::Unreadable;
+    if (got == 0) return FileContent::Outcome::Read;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > maxBytes) return FileContent::Outcome::GrewWhileRead;
   }
 }
 
@@ -100,13 +106,17 @@ std::string FileContent::problem() const {
       return "does not exist";
     case Outcome::NotRegular:
       return "is not a regular file";
+    case Outcome::LargerThanBound:
+      return "is too large";
+    case Outcome::GrewWhileRead:
+      return "grew while it was read";
     case Outcome::Unreadable:
       break;
   }
   return "cannot be read";
 }
 
-FileContent ReadRegularFile(const std::string& path) {
+FileContent ReadRegularFile(const std::string& path, std::optional<std::size_t> maxBytes) {
   using Outcome = FileContent::Outcome;
   switch (KindOfFile(path)) {
     case FileKind::Missing:
@@ -124,11 +134,14 @@ FileContent ReadRegularFile(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return {Outcome::Unreadable, {}};
   if (!S_ISREG(info.st_mode)) return {Outcome::NotRegular, {}};
+  const std::size_t bound = maxBytes.value_or(std::numeric_limits<std::size_t>::max());
+  if (static_cast<std::uintmax_t>(info.st_size) > bound) return {Outcome::LargerThanBound, {}};
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return {Outcome::Unreadable, {}};
-  FileContent content{Outcome::Read, {}};
-  if (!readAll(fd, content.text)) return {Outcome::Unreadable, {}};
-  return content;
+  std::string text;
+  const Outcome outcome = readAll(fd, bound, text);
+  if (outcome != Outcome::Read) return {outcome, {}};
+  return {Outcome::Read, std::move(text)};
 }
 
 void RequireFile(const std::string& path, const FatalHandler& fatal) {

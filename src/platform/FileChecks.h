@@ -2,6 +2,8 @@
 // The checks that end the program when a file or folder is unusable, the one way
 // the program's files are read, opening documents with their associated program,
 // and where the system keeps its libraries and regional settings.
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/FatalFailure.h"
@@ -16,18 +18,23 @@ FileKind KindOfFile(const std::string& path);
 
 // A whole file as a reader gets it, or why it got nothing.
 struct FileContent {
-  enum class Outcome { Read, Missing, NotRegular, Unreadable };
+  // LargerThanBound and GrewWhileRead come only to a reader that set a bound.
+  enum class Outcome { Read, Missing, NotRegular, Unreadable, LargerThanBound, GrewWhileRead };
   Outcome outcome = Outcome::Missing;
   std::string text;
   bool read() const { return outcome == Outcome::Read; }
-  // "does not exist", "is not a regular file" or "cannot be read"; empty when read.
+  // "does not exist", "is not a regular file", "cannot be read", "is too large"
+  // or "grew while it was read"; empty when read.
   std::string problem() const;
 };
 
 // Every file the program reads comes through here. Only a regular file (or a
 // link to one) is read: a pipe, a folder or a device under the name is refused at
-// once and never waited on, whatever is put there meanwhile.
-FileContent ReadRegularFile(const std::string& path);
+// once and never waited on, whatever is put there meanwhile. With maxBytes, a
+// file that holds more is refused: at once when its size says so, else as soon
+// as more than maxBytes have come (it grew while it was read, or says less than
+// it holds, as the files of /proc do).
+FileContent ReadRegularFile(const std::string& path, std::optional<std::size_t> maxBytes = std::nullopt);
 
 // When nothing (no file and no folder) exists at path: message box path +
 // " not found" (exclamation icon, title "File error") through fatal, which ends

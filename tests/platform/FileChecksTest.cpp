@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/FileChecks.h"
 #include "support/doubles/ServiceDoubles.h"
@@ -96,6 +99,49 @@ TEST(CheckFileAccess, ATestFileThatCannotBeReplacedCountsAsNoWriteAccess) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text.rfind("Couldn't  write to ", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(folder.file("test.txt")));  // someone else's: kept
+}
+
+// Without a bound a file is read whatever its size; with one, a file whose size
+// passes it is refused before a byte is read.
+TEST(ReadRegularFile, ABoundTakesFilesUpToItAndRefusesLargerOnes) {
+  using Outcome = FileContent::Outcome;
+  struct Case {
+    std::optional<std::size_t> maxBytes;
+    std::size_t size;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {10, 9, Outcome::Read}, {10, 10, Outcome::Read},          {10, 11, Outcome::LargerThanBound},
+      {0, 0, Outcome::Read},  {0, 1, Outcome::LargerThanBound}, {std::nullopt, 100000, Outcome::Read},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, bound " + (c.maxBytes ? std::to_string(*c.maxBytes) : "none"));
+    const std::string path = folder.file("file");
+    const std::string text(c.size, 'x');
+    test::TempFolder::write(path, text);
+    const FileContent content = ReadRegularFile(path, c.maxBytes);
+    EXPECT_EQ(content.outcome, c.outcome);
+    EXPECT_EQ(content.text, c.outcome == Outcome::Read ? text : std::string());
+  }
+  EXPECT_EQ((FileContent{Outcome::LargerThanBound, {}}.problem()), "is too large");
+}
+
+// The files of /proc say they are empty and hold more: as a file that grew after
+// its size was looked at, reading stops past the bound.
+TEST(ReadRegularFile, AFileHoldingMoreThanItsSizeSaidStopsAtTheBound) {
+  const std::string path = "/proc/self/status";
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != 0) {
+    GTEST_SKIP() << "no /proc file that says it is empty";
+  }
+  const FileContent bounded = ReadRegularFile(path, 16);
+  EXPECT_EQ(bounded.outcome, FileContent::Outcome::GrewWhileRead);
+  EXPECT_EQ(bounded.text, "");
+  EXPECT_EQ(bounded.problem(), "grew while it was read");
+  const FileContent whole = ReadRegularFile(path);
+  ASSERT_TRUE(whole.read());
+  EXPECT_GT(whole.text.size(), 16u);
 }
 
 class SystemFolderTest : public ::testing::Test {

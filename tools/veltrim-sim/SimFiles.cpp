@@ -1,40 +1,38 @@
 #include "SimFiles.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "platform/FileChecks.h"
 
 namespace veltrim::sim {
 
+// The program's own reader, its outcomes in the stand-in's words.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = path + ": cannot be read";
-    return std::nullopt;
+  using Outcome = platform::FileContent::Outcome;
+  platform::FileContent content = platform::ReadRegularFile(path, limit);
+  switch (content.outcome) {
+    case Outcome::Read:
+      return std::move(content.text);
+    case Outcome::NotRegular:
+      error = path + ": not a regular file";
+      break;
+    case Outcome::LargerThanBound:
+      error = path + ": larger than " + std::to_string(limit) + " bytes";
+      break;
+    case Outcome::GrewWhileRead:
+      error = path + ": grew while it was read";
+      break;
+    case Outcome::Missing:
+    case Outcome::Unreadable:
+      error = path + ": cannot be read";
+      break;
   }
-  struct stat info {};
-  std::optional<std::string> text;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = path + ": not a regular file";
-  } else if (static_cast<std::uint64_t>(info.st_size) > limit) {
-    error = path + ": larger than " + std::to_string(limit) + " bytes";
-  } else {
-    text.emplace();
-    char buffer[8192];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0 && text->size() <= limit) {
-      text->append(buffer, static_cast<std::size_t>(got));
-    }
-    if (got < 0 || text->size() > limit) {
-      error = path + (got < 0 ? ": cannot be read" : ": grew while it was read");
-      text.reset();
-    }
-  }
-  ::close(fd);
-  return text;
+  return std::nullopt;
 }
 
 JournalFile::~JournalFile() { close(); }

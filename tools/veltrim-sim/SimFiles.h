@@ -1,9 +1,10 @@
 #pragma once
 // The files of the module stand-in (scenarios, the journal, the ready and control
 // files), with one implementation for each system: SimFiles.cpp over POSIX for
-// veltrim-sim, win/SimFiles.cpp over Win32 for veltrim-sim-win (where a path
-// given in Unix form, as the tests and scripts give them, is reached through
-// Wine's drive mapping). Standard headers only.
+// veltrim-sim (its reads through the program's own platform::ReadRegularFile),
+// win/SimFiles.cpp over Win32 for veltrim-sim-win (where a path given in Unix
+// form, as the tests and scripts give them, is reached through Wine's drive
+// mapping). Standard headers only.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
