@@ -1,9 +1,11 @@
 // The program's own link, in the test process, through veltrim-relay to the
-// module stand-in's Windows build under Wine: the largest read, the writes
-// reaching the module byte for byte as they reach veltrim-sim, and a send that
-// gets through only at its last repeat.
+// module stand-in's Windows build under Wine, in a 64-bit prefix and through the
+// 32-bit builds in a 32-bit-only one: the largest read, the writes reaching the
+// module byte for byte as they reach veltrim-sim, and a send that gets through
+// only at its last repeat.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "simlink/ModuleLink.h"
@@ -21,11 +23,12 @@ using test::JournalEntry;
 using test::SimStandIn;
 using test::SimStandInOptions;
 
-class RelayLink : public ::testing::Test {
+class RelayLink : public ::testing::TestWithParam<test::WineArch> {
  protected:
   void SetUp() override {
-    if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine programs in this build, or no Xvfb";
-    sim.emplace(SimStandInOptions().withRelay());
+    const std::string missing = test::WineSession::Unavailable(GetParam());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    sim.emplace(SimStandInOptions().withRelay().withWineArch(GetParam()));
     ASSERT_TRUE(link.ConnectSimulator()) << sim->relay()->output();
   }
 
@@ -37,7 +40,7 @@ class RelayLink : public ::testing::Test {
   ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
 };
 
-TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
+TEST_P(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
   EXPECT_TRUE(sim->relay()->waitForOutput("module found: window UIPCMAIN, version 4.974b\n"))
       << sim->relay()->outputs();
   sim->set(0x0000, 1, 7);
@@ -69,7 +72,7 @@ std::vector<JournalEntry> writesOf(ModuleLink& link, SimStandIn& sim) {
   return sim.journal();
 }
 
-TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
+TEST_P(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
   const std::vector<JournalEntry> expected = {
       {0x033C, 1, {0x01}},
       {0x0BC8, 2, {0xFE, 0xFF}},
@@ -88,12 +91,24 @@ TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(RelayLink, ASendThatSucceedsOnlyAtItsLastRepeatCompletesTheExchange) {
+// The repeats are the link's own, whatever answers it: in the 64-bit prefix only,
+// as ten refused sends take some 20 s through the relay.
+class RelayLinkRepeats : public RelayLink {};
+
+TEST_P(RelayLinkRepeats, ASendThatSucceedsOnlyAtItsLastRepeatCompletesTheExchange) {
   sim->fault("refuse 10");
   EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1).ok());
   EXPECT_EQ(sim->get(0x033C, 1), 1u);
   EXPECT_EQ(end.ends, 0);
 }
+
+std::string prefixName(const ::testing::TestParamInfo<test::WineArch>& info) {
+  return info.param == test::WineArch::Win32 ? "Win32" : "Win64";
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, RelayLink, ::testing::Values(test::WineArch::Win64, test::WineArch::Win32),
+                         prefixName);
+INSTANTIATE_TEST_SUITE_P(Prefixes, RelayLinkRepeats, ::testing::Values(test::WineArch::Win64), prefixName);
 
 }  // namespace
 }  // namespace veltrim
