@@ -1,7 +1,7 @@
 // The real program through veltrim-relay to the module stand-in's Windows build
 // under Wine: its start on each kind of module (and through the 32-bit builds in
-// a 32-bit-only prefix), a stick event carried out as a
-// control function, a module that freezes, and no module at all.
+// a 32-bit-only prefix), a stick event carried out as a control function, a
+// module that freezes, and no module at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
