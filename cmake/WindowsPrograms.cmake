@@ -29,8 +29,9 @@
 # its import table (objdump -p) may name only the DLLs of
 # VELTRIM_WINDOWS_SYSTEM_DLLS, so nothing else needs to travel with it.
 #
-# Run a program under Wine as "wine64 bin/my-program.exe ARGS" with a WINEPREFIX
-# (tests: tests/support/processes/WineSession.h).
+# Run a program under Wine as "wine64 bin/my-program.exe ARGS" with a WINEPREFIX,
+# a 32-bit one as "/usr/lib/wine/wine bin/i686/my-program.exe ARGS" (Debian's
+# wine32; in a 32-bit-only prefix too) (tests: tests/support/processes/WineSession.h).
 
 set(VELTRIM_MINGW_X86_64_PREFIX x86_64-w64-mingw32)
 set(VELTRIM_MINGW_I686_PREFIX i686-w64-mingw32)

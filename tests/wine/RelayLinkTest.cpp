@@ -1,9 +1,11 @@
 // The program's own link, in the test process, through veltrim-relay to the
-// module stand-in's Windows build under Wine: the largest read, the writes
-// reaching the module byte for byte as they reach veltrim-sim, and a send that
-// gets through only at its last repeat.
+// module stand-in's Windows build under Wine, in a 64-bit prefix and through the
+// 32-bit builds in a 32-bit-only one: the largest read, the writes reaching the
+// module byte for byte as they reach veltrim-sim, and a send that gets through
+// only at its last repeat.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "simlink/ModuleLink.h"
@@ -21,11 +23,15 @@ using test::JournalEntry;
 using test::SimStandIn;
 using test::SimStandInOptions;
 
+// The link joined to the module behind the relay, in a 64-bit Wine prefix.
 class RelayLink : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!test::WineSession::Available()) GTEST_SKIP() << "no Wine programs in this build, or no Xvfb";
-    sim.emplace(SimStandInOptions().withRelay());
+  void SetUp() override { join(test::WineArch::Win64); }
+
+  void join(test::WineArch arch) {
+    const std::string missing = test::WineSession::Unavailable(arch);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    sim.emplace(SimStandInOptions().withRelay().withWineArch(arch));
     ASSERT_TRUE(link.ConnectSimulator()) << sim->relay()->output();
   }
 
@@ -37,7 +43,13 @@ class RelayLink : public ::testing::Test {
   ModuleLink link{platform.real().ipc, platform.real().clock, boxes, test::StatusThenEnd(status, end)};
 };
 
-TEST_F(RelayLink, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
+// The same in either kind of prefix: 64-bit, and 32-bit only with the 32-bit builds.
+class RelayLinkIn : public RelayLink, public ::testing::WithParamInterface<test::WineArch> {
+ protected:
+  void SetUp() override { join(GetParam()); }
+};
+
+TEST_P(RelayLinkIn, TheLargestReadIsServedAndOneByteMoreIsTheLinksOwnRefusal) {
   EXPECT_TRUE(sim->relay()->waitForOutput("module found: window UIPCMAIN, version 4.974b\n"))
       << sim->relay()->outputs();
   sim->set(0x0000, 1, 7);
@@ -69,7 +81,7 @@ std::vector<JournalEntry> writesOf(ModuleLink& link, SimStandIn& sim) {
   return sim.journal();
 }
 
-TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
+TEST_P(RelayLinkIn, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
   const std::vector<JournalEntry> expected = {
       {0x033C, 1, {0x01}},
       {0x0BC8, 2, {0xFE, 0xFF}},
@@ -88,12 +100,19 @@ TEST_F(RelayLink, WritesReachTheModuleByteForByteAsTheyReachTheUnixStandIn) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The repeats are the link's own, whatever answers it: in the 64-bit prefix only,
+// as ten refused sends take some 20 s through the relay.
 TEST_F(RelayLink, ASendThatSucceedsOnlyAtItsLastRepeatCompletesTheExchange) {
   sim->fault("refuse 10");
   EXPECT_TRUE(link.WriteOffsetByte(0x033C, 1, 1).ok());
   EXPECT_EQ(sim->get(0x033C, 1), 1u);
   EXPECT_EQ(end.ends, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, RelayLinkIn, ::testing::Values(test::WineArch::Win64, test::WineArch::Win32),
+                         [](const auto& testInfo) {
+                           return std::string(testInfo.param == test::WineArch::Win32 ? "Win32" : "Win64");
+                         });
 
 }  // namespace
 }  // namespace veltrim

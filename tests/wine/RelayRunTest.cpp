@@ -1,6 +1,7 @@
 // The real program through veltrim-relay to the module stand-in's Windows build
-// under Wine: its start on each kind of module, a stick event carried out as a
-// control function, a module that freezes, and no module at all.
+// under Wine: its start on each kind of module (and through the 32-bit builds in
+// a 32-bit-only prefix), a stick event carried out as a control function, a
+// module that freezes, and no module at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -89,6 +90,8 @@ class RelayStart : public RelayRun, public ::testing::WithParamInterface<Start> 
 
 TEST_P(RelayStart, ReachesFsReadyWithTheModulesVersion) {
   const Start& s = GetParam();
+  const std::string missing = WineSession::Unavailable(s.options.wineArch);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   TempFolder::write(copy.file("Veltrim.ini"), settings(false));
   SimStandInOptions options = s.options;
   SimStandIn sim(options.withRelay().withScenario("demo.sim"));
@@ -115,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Start{"XPlane", SimStandInOptions().withMode("xpuipc").withModuleVersion(0x49740000),
                             "Veltrim 1.0 X-Plane, UIPC: 4.974 ", "module found: window UIPCMAIN, version 4.974\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Both halves and the module as 32-bit programs, in a prefix made 32-bit only.
+INSTANTIATE_TEST_SUITE_P(Modules32Bit, RelayStart,
+                         ::testing::Values(Start{"Fsuipc", SimStandInOptions().withSim(8).withWineArch(WineArch::Win32),
+                                                 "Veltrim 1.0 FSX, UIPC: 4.974b ",
+                                                 "module found: window UIPCMAIN, version 4.974b\n"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A stick's move and press, polled by the program, carried out by the analog and
 // the push-button table and written to the module.

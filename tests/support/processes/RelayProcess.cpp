@@ -44,7 +44,7 @@ void RelayProcess::startNative() {
 }
 
 void RelayProcess::startWindows(std::vector<std::string> arguments) {
-  wine_.start(windows_, "veltrim-relay-win", std::move(arguments), windowsOutputPath_);
+  wine_.start(windows_, wine_.program("veltrim-relay-win"), std::move(arguments), windowsOutputPath_);
 }
 
 bool RelayProcess::waitForJoin(std::chrono::milliseconds bound) const {

@@ -1,7 +1,8 @@
 #pragma once
 // veltrim-relay for one test, in its two halves: the native half in the test's
 // runtime folder (VELTRIM_RUNTIME_DIR) with a ready file and the test as its
-// parent, and veltrim-relay-win.exe in a Wine session. The constructor returns
+// parent, and veltrim-relay-win.exe in a Wine session (its 32-bit build in a
+// 32-bit-only session). The constructor returns
 // once the Windows half has joined (or throws with what both printed); the
 // destructor stops both.
 //

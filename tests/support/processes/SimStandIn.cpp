@@ -54,9 +54,11 @@ SimStandIn::SimStandIn(SimStandInOptions options) {
   try {
     // A stand-in given as another program is that program, relay or not.
     if (options.throughRelay && options.command.empty()) {
-      if (!WineSession::Available()) throw std::runtime_error("the relay needs Wine programs in the build and Xvfb");
-      wine_ = std::make_unique<WineSession>();
-      options.command = WineSession::Command("veltrim-sim-win", {});
+      if (!WineSession::Available(options.wineArch)) {
+        throw std::runtime_error("the relay needs Wine programs in the build and Xvfb (and wine32 for a 32-bit one)");
+      }
+      wine_ = std::make_unique<WineSession>(options.wineArch);
+      options.command = WineSession::Command(wine_->program("veltrim-sim-win"), {});
     }
     start(options);
     process_.waitForReadyFile(readyPath_);

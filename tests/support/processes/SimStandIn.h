@@ -19,7 +19,8 @@
 // every stand-in), the stand-in is its Windows build (veltrim-sim-win) in a Wine
 // session of its own, and veltrim-relay joins it to the runtime folder: the
 // program and the link in the test meet the module through the relay, and the
-// memory, journal and control commands are the same.
+// memory, journal and control commands are the same. With wineArch Win32 the
+// session is 32-bit only, and both Windows programs are their 32-bit builds.
 //
 // Failures to reach the stand-in throw std::runtime_error, which fails the test.
 #include <sys/types.h>
@@ -53,8 +54,9 @@ struct SimStandInOptions {
   std::optional<std::uint32_t> moduleVersion;  // default 0x49740002
   std::string scenario;                        // a path, or a file name in kScenarioDir
   std::vector<std::string> extraArguments;
-  bool throughRelay = RelayWanted();  // veltrim-sim-win under Wine behind veltrim-relay (not with a command)
-  bool secondModule = false;          // see asSecondModule()
+  bool throughRelay = RelayWanted();    // veltrim-sim-win under Wine behind veltrim-relay (not with a command)
+  WineArch wineArch = WineArch::Win64;  // the relay's Wine session
+  bool secondModule = false;            // see asSecondModule()
 
   SimStandInOptions& withRelay(bool value = true) {
     throughRelay = value;
@@ -69,6 +71,10 @@ struct SimStandInOptions {
     secondModule = true;
     throughRelay = false;
     command = WineSession::Command("veltrim-sim-win", {"--windows", "beside"});
+    return *this;
+  }
+  SimStandInOptions& withWineArch(WineArch value) {
+    wineArch = value;
     return *this;
   }
   SimStandInOptions& withCommand(std::vector<std::string> value) {

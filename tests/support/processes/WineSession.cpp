@@ -72,14 +72,23 @@ int runBounded(std::vector<std::string> arguments, const std::vector<std::string
   }
 }
 
-// The test's environment with the Wine variables for prefix (and no display: the
-// prefix is made without windows).
-std::vector<std::string> environmentFor(const std::string& prefix) {
+// The loader that makes and boots a prefix of arch: a 32-bit-only prefix takes the
+// 32-bit one (wine64 refuses it).
+const char* loaderOf(WineArch arch) { return arch == WineArch::Win32 ? kWine32Path : kWine64Path; }
+
+const char* templateOf(WineArch arch) { return arch == WineArch::Win32 ? kWin32PrefixTemplate : kWinePrefixTemplate; }
+
+// What WINEARCH says to wineboot when it makes a prefix of arch.
+const char* wineArchOf(WineArch arch) { return arch == WineArch::Win32 ? "win32" : "win64"; }
+
+// The test's environment with the Wine variables for prefix of arch (and no
+// display: the prefix is made without windows).
+std::vector<std::string> environmentFor(const std::string& prefix, WineArch arch) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string text = *variable;
     if (text.starts_with("WINEPREFIX=") || text.starts_with("WINEDEBUG=") || text.starts_with("DISPLAY=") ||
-        text.starts_with("WINEDLLOVERRIDES=")) {
+        text.starts_with("WINEDLLOVERRIDES=") || text.starts_with("WINEARCH=")) {
       continue;
     }
     variables.push_back(text);
@@ -87,12 +96,14 @@ std::vector<std::string> environmentFor(const std::string& prefix) {
   variables.push_back("WINEPREFIX=" + prefix);
   variables.push_back("WINEDEBUG=-all");
   variables.push_back(std::string("WINEDLLOVERRIDES=") + kDllOverrides);
+  variables.push_back(std::string("WINEARCH=") + wineArchOf(arch));
   return variables;
 }
 
-// Makes the build's template prefix once; side-by-side test programs wait on the lock.
-void makeTemplate() {
-  const std::string folder = kWinePrefixTemplate;
+// Makes the build's template prefix of arch once; side-by-side test programs wait
+// on the lock.
+void makeTemplate(WineArch arch) {
+  const std::string folder = templateOf(arch);
   if (fs::exists(folder + "/" + kTemplateMark)) return;
   const std::string lockPath = folder + ".lock";
   const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -104,9 +115,9 @@ void makeTemplate() {
   if (fs::exists(folder + "/" + kTemplateMark)) return;  // made while we waited
   std::error_code ignored;
   fs::remove_all(folder, ignored);  // what a broken earlier try left
-  const auto environment = environmentFor(folder);
+  const auto environment = environmentFor(folder, arch);
   const std::string log = folder + ".log";
-  const int made = runBounded({kWine64Path, "wineboot", "--init"}, environment, log,
+  const int made = runBounded({loaderOf(arch), "wineboot", "--init"}, environment, log,
                               std::chrono::duration_cast<std::chrono::milliseconds>(kTemplateBound));
   // wineboot returns before the server has written the registry: wait for its end.
   const int ended = runBounded({kWineServerPath, "-w"}, environment, log + ".server",
@@ -122,8 +133,7 @@ void makeTemplate() {
 // The prefix's own copy of the template. The system folders (hundreds of MB of
 // libraries that nothing writes) are hard-linked; the registry files, which the
 // wineserver rewrites, and everything else are copied.
-void copyTemplate(const std::string& prefix) {
-  const fs::path from = kWinePrefixTemplate;
+void copyTemplate(const fs::path& from, const std::string& prefix) {
   const fs::path shared[] = {from / "drive_c/windows/system32", from / "drive_c/windows/syswow64",
                              from / "drive_c/windows/winsxs"};
   fs::create_directory(prefix);
@@ -151,15 +161,23 @@ void copyTemplate(const std::string& prefix) {
 
 }  // namespace
 
-bool WineSession::Available() {
+bool WineSession::Available(WineArch arch) {
   return kWineBuilt && access(kWine64Path, X_OK) == 0 && access(kWineServerPath, X_OK) == 0 &&
+         (arch == WineArch::Win64 || access(kWine32Path, X_OK) == 0) &&
          std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-WineSession::WineSession() : prefix_(folder_.file("prefix")) {
-  makeTemplate();
+std::string WineSession::Unavailable(WineArch arch) {
+  if (Available(arch)) return {};
+  if (Available(WineArch::Win64)) return "no 32-bit Wine (Debian's wine32: scripts/install-deps.sh) on this machine";
+  return "no Wine programs in this build, or no Wine or Xvfb";
+}
+
+WineSession::WineSession(WineArch arch) : arch_(arch), prefix_(folder_.file("prefix")) {
+  makeTemplate(arch_);
   display_.emplace();
   setVariable("WINEPREFIX", prefix_);
+  setVariable("WINEARCH", wineArchOf(arch_));
   setVariable("WINEDEBUG", "-all");
   setVariable("WINEDLLOVERRIDES", kDllOverrides);
   setVariable("DISPLAY", display_->name());
@@ -188,7 +206,7 @@ WineSession::WineSession() : prefix_(folder_.file("prefix")) {
 std::string WineSession::boot(int attempt) {
   std::error_code ignored;
   fs::remove_all(prefix_, ignored);  // what an earlier attempt left
-  copyTemplate(prefix_);
+  copyTemplate(templateOf(arch_), prefix_);
   const std::string serverLog = folder_.file("wineserver-" + std::to_string(attempt) + ".log");
   const int started = runBounded({kWineServerPath, "-p", kServerPersistSeconds}, {}, serverLog,
                                  std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound));
@@ -198,7 +216,7 @@ std::string WineSession::boot(int attempt) {
   // and the ready bounds of the fixtures hold on a loaded machine too. wineboot
   // returns once the services run: the session is ready then.
   const std::string bootLog = folder_.file("wineboot-" + std::to_string(attempt) + ".log");
-  const int booted = runBounded({kWine64Path, "wineboot"}, {}, bootLog,
+  const int booted = runBounded({loaderOf(arch_), "wineboot"}, {}, bootLog,
                                 std::chrono::duration_cast<std::chrono::milliseconds>(kBootBound));
   if (booted == 0) return {};
   return "wineboot " +
@@ -228,9 +246,14 @@ void WineSession::setVariable(const char* name, const std::string& value) {
   setenv(name, value.c_str(), 1);
 }
 
+std::string WineSession::program(const std::string& name) const {
+  return arch_ == WineArch::Win32 ? "i686/" + name : name;
+}
+
 std::vector<std::string> WineSession::Command(const std::string& name, std::vector<std::string> arguments) {
   const std::string program = std::string(kWineProgramDir) + "/" + name;
-  std::vector<std::string> command = {kWine64Path, program + ".exe"};
+  const bool is32Bit = name.starts_with("i686/");
+  std::vector<std::string> command = {is32Bit ? kWine32Path : kWine64Path, program + ".exe"};
   command.insert(command.end(), std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
   return command;
 }
@@ -264,7 +287,7 @@ bool WineSession::end() {
 
 bool WineSession::endServer() {
   const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(kServerEndBound);
-  const std::vector<std::string> environment = environmentFor(prefix_);
+  const std::vector<std::string> environment = environmentFor(prefix_, arch_);
   // -k ends every program of the prefix and then the server; -w waits for the
   // server to be gone, so the prefix can be removed.
   const int killed = runBounded({kWineServerPath, "-k"}, environment, folder_.file("wineserver-end.log"), bound);

@@ -26,6 +26,16 @@
 //   const auto result = wine.run("veltrim-wine-client", {"read", "0x3304", "4", "send"});
 //   EXPECT_EQ(result.status, 0) << result.output;
 //
+// A session is 64-bit (WineArch::Win64: 64-bit programs, and 32-bit ones where the
+// 32-bit Wine is installed) or 32-bit only (WineArch::Win32: a prefix made with
+// WINEARCH=win32, as older simulators are run; it needs Debian's wine32, and runs
+// only the 32-bit builds "i686/<name>", which program() names):
+//
+//   const std::string missing = test::WineSession::Unavailable(test::WineArch::Win32);
+//   if (!missing.empty()) GTEST_SKIP() << missing;
+//   test::WineSession wine(test::WineArch::Win32);
+//   wine.start(module, wine.program("veltrim-sim-win"), {...}, log);
+//
 // Stop the session's programs (their StandInProcess objects) before the session
 // ends; the destructor ends the wineserver (wineserver -k, bounded), which ends any
 // program of the session still running.
@@ -41,13 +51,18 @@
 
 namespace veltrim::test {
 
+enum class WineArch { Win64, Win32 };
+
 class WineSession {
  public:
   // True when this build has its Windows programs and Wine (VELTRIM_WINDOWS_PROGRAMS,
-  // VELTRIM_WINE) and Xvfb is there.
-  static bool Available();
+  // VELTRIM_WINE) and Xvfb is there; for Win32, when the 32-bit Wine is there too.
+  static bool Available(WineArch arch = WineArch::Win64);
+  // Empty when Available(arch), else why not: a test's reason to skip.
+  static std::string Unavailable(WineArch arch);
 
-  WineSession();  // throws std::runtime_error when the session cannot be made
+  // Throws std::runtime_error when the session cannot be made.
+  explicit WineSession(WineArch arch = WineArch::Win64);
   ~WineSession();
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
@@ -57,8 +72,13 @@ class WineSession {
   // A scratch folder of the session (ready files, journals, logs), removed with it.
   std::string file(const std::string& name) const { return folder_.file(name); }
 
-  // The command that runs the build's Windows program name (bin/<name>.exe).
-  // "i686/<name>" names a 32-bit one.
+  WineArch arch() const { return arch_; }
+  // The build's program name as this session runs it: "i686/<name>" (its 32-bit
+  // build) in a 32-bit-only session, else name.
+  std::string program(const std::string& name) const;
+
+  // The command that runs the build's Windows program name (bin/<name>.exe) with
+  // the loader of its kind. "i686/<name>" names a 32-bit one.
   static std::vector<std::string> Command(const std::string& name, std::vector<std::string> arguments);
 
   // Starts the program name (as Command) as process, its output (standard output
@@ -88,6 +108,7 @@ class WineSession {
   void setVariable(const char* name, const std::string& value);
   void restoreVariables();
 
+  WineArch arch_;
   TempFolder folder_;
   std::string prefix_;
   std::optional<VirtualDisplay> display_;
