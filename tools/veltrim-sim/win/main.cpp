@@ -22,6 +22,7 @@
 #include "SimOptions.h"
 #include "SimStartup.h"
 #include "WineHost.h"
+#include "simlink/protocol/IpcProtocol.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ bool fillControlPath(sim::SimOptions& options) {
 
 int serve(const sim::SimOptions& options, sim::OffsetMemory& memory) {
   WindowModule windows(sim::WindowClasses(options.mode), options.windowsBeside);
-  const UINT ipcMessage = RegisterWindowMessageA("FSASMLIB:IPC");
+  const UINT ipcMessage = RegisterWindowMessageA(simlink::kIpcMessageName);
   if (ipcMessage == 0) {
     complain("cannot register the IPC message");
     return 2;
