@@ -72,7 +72,6 @@ class WineSession {
   // A scratch folder of the session (ready files, journals, logs), removed with it.
   std::string file(const std::string& name) const { return folder_.file(name); }
 
-  WineArch arch() const { return arch_; }
   // The build's program name as this session runs it: "i686/<name>" (its 32-bit
   // build) in a 32-bit-only session, else name.
   std::string program(const std::string& name) const;
